@@ -1,0 +1,23 @@
+// Image loading: the current entry decoded into a pixel buffer (stored
+// colours, read by the overlay) and a premultiplied drawable image.
+#ifndef PIXAVEL_APP_IMAGE_LOAD_H
+#define PIXAVEL_APP_IMAGE_LOAD_H
+
+#include "platform/kit.h"
+
+struct CurrentImage {
+    KitHandle pixelBuffer;    // the decoded file, -1 when none
+    KitHandle drawableImage;  // premultiplied image drawn, -1 when none
+    int imageW;               // image width in pixels, 1 before any load
+    int imageH;               // image height in pixels, 1 before any load
+    int transparencyFlag;     // 1 unless the pixel buffer has no alpha
+    int firstLoadFlag;        // 1 until the first load that made a buffer
+};
+extern CurrentImage gImage;
+
+// Loads entries[currentIndex]; expects a list that is not empty.
+void LoadCurrentImage(void);
+
+void ResetImageState(void);
+
+#endif

@@ -1,0 +1,31 @@
+// Navigation: stepping through the list in a ring by arrow key or side-fifth
+// click, the bookmark marker and jump, and the side controls' drawing.
+#ifndef PIXAVEL_APP_NAVIGATION_H
+#define PIXAVEL_APP_NAVIGATION_H
+
+enum { KeyLeftArrow = 203, KeyRightArrow = 205 };
+
+struct NavigationState {
+    int bookmarkSet;        // 1 when the bookmark's text is longer than 2 bytes
+    int currentIsBookmark;  // 1 when the current entry is the bookmark
+    int leftArrowDown;      // the left arrow key is down this frame
+    int rightArrowDown;     // the right arrow key is down this frame
+};
+extern NavigationState gNav;
+
+// Reads the arrow keys; runs on every pass, whatever the overlay.
+void ReadNavigationInput(void);
+// The rest of the navigation stage, run in passes with the overlay off: the
+// bookmark jump and marker, the step and, on drawn frames, the controls.
+void HandleNavigation(void);
+void JumpToBookmark(void);
+void ToggleBookmark(void);
+void StepCurrentEntry(void);
+void DrawNavigationControls(void);
+void DrawSideArrow(int x, int y, int direction);
+void DrawBookmarkLabel(void);
+void RefreshBookmarkFlags(void);
+
+void ResetNavigationState(void);
+
+#endif

@@ -1,0 +1,4 @@
+#include "app/overlay.h"
+
+void DrawOverlay(void) {}
+void HandleOverlayClicks(void) {}

@@ -1,0 +1,37 @@
+// The view transform: fit, zoom, pan, turns, flip and sampling over the
+// background colour, and the image pixel under the pointer.
+#ifndef PIXAVEL_APP_VIEW_H
+#define PIXAVEL_APP_VIEW_H
+
+struct ViewState {
+    float zoom;          // factor on top of fitScale; 1.0 shows the image fitted
+    float fitScale;      // min(client width / image width, height / height)
+    int panX, panY;      // screen pixels the image's middle is moved by
+    int quarterTurns;    // 0..3 clockwise quarter turns
+    int flip;            // 1: mirrored left to right
+    int samplingMode;    // 0 nearest, 1 bilinear (as read from the settings)
+    int background;      // 0 black, 1 grey, 2 white
+    int overlayMode;     // 1 while the inspection overlay is on
+    int cursorPixelX;    // image pixel boundary nearest the pointer
+    int cursorPixelY;
+    int zoomHoldFrames;  // frames without wheel input the snap still holds
+};
+extern ViewState gView;
+
+// Placement values of the current frame, computed by DrawBackgroundAndImage.
+struct FrameLayout {
+    int viewCentreX, viewCentreY;  // window centre moved by the pan
+    int oddOffsetX, oddOffsetY;    // half a drawn pixel for odd image sides
+    int sideZoneWidth;             // width of each side fifth
+    int pointerInSideZone;         // 1 while the pointer is in a side fifth
+};
+extern FrameLayout gLayout;
+
+void DrawBackgroundAndImage(void);
+void HandleSamplingSwitch(void);
+void SwitchSamplingMode(void);
+void UpdateZoomAndPan(void);
+
+void ResetViewState(void);
+
+#endif

@@ -1,0 +1,62 @@
+// Shared inside the real kit only: the SDL window and renderer, the drawing
+// state that SetBlend and SetSamplingMode make, and the frame's list of draw
+// commands that every drawing operation appends to.
+//
+// Drawing is recorded, not carried out at once: each drawing operation
+// appends a command, and PresentBackScreen carries the whole list out and
+// presents. Colours in commands are premultiplied by their opacity, and every
+// command is blended with premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA)
+// unless it asks to be drawn opaque.
+#ifndef PIXAVEL_PLATFORM_SDL_KIT_INTERNAL_H
+#define PIXAVEL_PLATFORM_SDL_KIT_INTERNAL_H
+
+#include <SDL.h>
+#include <stdint.h>
+
+#include "platform/kit.h"
+
+struct SdlKitState {
+    SDL_Window* window;      // the viewer's one window, null before start
+    SDL_Renderer* renderer;  // its OpenGL renderer
+    int blendParam;          // opacity 0..255 of what is drawn next
+    int samplingMode;        // 0 nearest, 1 bilinear for scaled images
+    int premultiplyOnLoad;   // SetPremultiplyOnLoad's setting, 1 at start
+    int maxTextureSize;      // the renderer's largest texture side in pixels
+};
+extern SdlKitState gSdl;
+
+// The premultiplied-alpha blend mode every textured and untextured command
+// is drawn with.
+SDL_BlendMode PremultipliedBlendMode(void);
+
+// A colour of MakeColor at the current opacity, premultiplied.
+SDL_Color PremultipliedColor(ColorValue color, int opacity);
+
+// Textures are identified by a number that is never reused, so the frame
+// list can tell one texture from a later one at the same address.
+uint64_t NextTextureId(void);
+
+// Appends a textured quad: the texel rectangle `source` of `texture` drawn
+// into `target`, turned by `angleDegrees` clockwise about `centre` (relative
+// to target's corner), mirrored by `flip`, its colour and alpha modulated by
+// `modulate`. `opaque` 1 replaces the destination instead of blending.
+void AppendTextureCommand(SDL_Texture* texture, uint64_t textureId,
+                          const SDL_Rect& source, const SDL_FRect& target,
+                          double angleDegrees, SDL_FPoint centre,
+                          SDL_RendererFlip flip, SDL_Color modulate,
+                          SDL_ScaleMode scaleMode, int opaque);
+
+// Appends untextured triangles (three vertices each), colours premultiplied.
+void AppendTriangles(const SDL_Vertex* vertices, int count);
+
+// Appends one-pixel lines as point pairs, in one premultiplied colour.
+void AppendLines(const SDL_FPoint* points, int pointCount, SDL_Color color);
+
+// Appends filled rectangles in one premultiplied colour.
+void AppendFilledRects(const SDL_FRect* rects, int count, SDL_Color color);
+
+// Called by the image and text modules before a texture they drew with is
+// destroyed, so no pending command points at a freed texture.
+void ForgetTexture(SDL_Texture* texture);
+
+#endif
