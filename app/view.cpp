@@ -13,7 +13,6 @@ void ResetViewState(void)
     memset(&gLayout, 0, sizeof gLayout);
 }
 
-void DrawBackgroundAndImage(void) {}
 void HandleSamplingSwitch(void) {}
 void SwitchSamplingMode(void) {}
 void UpdateZoomAndPan(void) {}

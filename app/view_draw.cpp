@@ -1,0 +1,3 @@
+#include "app/view.h"
+
+void DrawBackgroundAndImage(void) {}
