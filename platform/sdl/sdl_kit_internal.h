@@ -59,4 +59,9 @@ void AppendFilledRects(const SDL_FRect* rects, int count, SDL_Color color);
 // destroyed, so no pending command points at a freed texture.
 void ForgetTexture(SDL_Texture* texture);
 
+// For platform tests: carries out the frame's list as PresentBackScreen
+// would, without presenting, and reads the target's pixels in the rectangle
+// (x, y, width, height) as 0xAARRGGBB, row by row. 0, or -1.
+int RenderFrameForTest(uint32_t* pixels, int x, int y, int width, int height);
+
 #endif
