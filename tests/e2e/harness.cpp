@@ -1,0 +1,343 @@
+#include "harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+Display* TestDisplay()
+{
+    static Display* display = nullptr;
+    if (display == nullptr) {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) throw std::runtime_error("the end-to-end tests need a display (DISPLAY)");
+    }
+    return display;
+}
+
+std::vector<unsigned long> WindowListProperty(Window window, const char* name)
+{
+    Display* display = TestDisplay();
+    Atom property = XInternAtom(display, name, False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            unsigned long* longs = reinterpret_cast<unsigned long*>(data);
+            values.assign(longs, longs + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+void RunCommand(const std::string& command)
+{
+    if (system(command.c_str()) != 0) fprintf(stderr, "command failed: %s\n", command.c_str());
+}
+
+bool ProcessEnded(Viewer& viewer)
+{
+    if (viewer.pid <= 0) return true;
+    int status = 0;
+    pid_t done = waitpid(viewer.pid, &status, WNOHANG);
+    if (done != viewer.pid) return false;
+    viewer.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    viewer.pid = -1;
+    return true;
+}
+
+}  // namespace
+
+TempFolder::TempFolder()
+{
+    char pattern[] = "/tmp/pixavel-e2e-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    path = made;
+}
+
+TempFolder::~TempFolder() { RunCommand("rm -rf '" + path + "'"); }
+
+void WriteSolidPng(const std::string& path, int width, int height, Rgb color)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error("cannot write " + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+    for (int x = 0; x < width; x++) {
+        row[x * 3] = static_cast<unsigned char>(color.r);
+        row[x * 3 + 1] = static_cast<unsigned char>(color.g);
+        row[x * 3 + 2] = static_cast<unsigned char>(color.b);
+    }
+    for (int y = 0; y < height; y++) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    fclose(file);
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int32_t ReadLittleInt(const std::vector<unsigned char>& bytes, int index)
+{
+    const unsigned char* p = bytes.data() + 4 * index;
+    return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+void SetLittleInt(std::vector<unsigned char>& bytes, int index, int32_t value)
+{
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; i++) bytes[4 * index + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+Viewer StartViewer(const std::vector<std::string>& args, const std::string& configHome,
+                   const std::string& workingFolder)
+{
+    Viewer viewer;
+    viewer.pid = fork();
+    if (viewer.pid == 0) {
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(PIXAVEL_BINARY));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(PIXAVEL_BINARY, argv.data());
+        _exit(127);
+    }
+    return viewer;
+}
+
+bool WaitForWindow(Viewer& viewer, int timeoutMs)
+{
+    Display* display = TestDisplay();
+    return WaitUntil(
+        [&] {
+            for (unsigned long window : WindowListProperty(DefaultRootWindow(display), "_NET_CLIENT_LIST")) {
+                std::vector<unsigned long> pid = WindowListProperty(window, "_NET_WM_PID");
+                if (!pid.empty() && static_cast<pid_t>(pid[0]) == viewer.pid) {
+                    XWindowAttributes attributes;
+                    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+                        viewer.window = window;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+bool WaitForExit(Viewer& viewer, int timeoutMs)
+{
+    if (WaitUntil([&] { return ProcessEnded(viewer); }, timeoutMs)) return true;
+    KillViewer(viewer);
+    return false;
+}
+
+void KillViewer(Viewer& viewer)
+{
+    if (viewer.pid <= 0) return;
+    kill(viewer.pid, SIGKILL);
+    int status;
+    waitpid(viewer.pid, &status, 0);
+    viewer.pid = -1;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        SleepMs(20);
+    }
+}
+
+std::string WindowTitle(const Viewer& viewer)
+{
+    Display* display = TestDisplay();
+    Atom property = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, viewer.window, property, 0, 4096, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+void ClientSize(const Viewer& viewer, int* width, int* height)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(TestDisplay(), viewer.window, &attributes);
+    *width = attributes.width;
+    *height = attributes.height;
+}
+
+void ClientOrigin(const Viewer& viewer, int* x, int* y)
+{
+    Display* display = TestDisplay();
+    Window child;
+    XTranslateCoordinates(display, viewer.window, DefaultRootWindow(display), 0, 0, x, y, &child);
+}
+
+void OuterOrigin(const Viewer& viewer, int* x, int* y)
+{
+    Display* display = TestDisplay();
+    Window root = DefaultRootWindow(display);
+    Window window = viewer.window;
+    // Climb to the child of the root: the window manager's frame.
+    while (true) {
+        Window rootReturn, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count)) break;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        window = parent;
+    }
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    *x = attributes.x;
+    *y = attributes.y;
+}
+
+Rgb ClientPixel(const Viewer& viewer, int x, int y)
+{
+    Display* display = TestDisplay();
+    int ox, oy;
+    ClientOrigin(viewer, &ox, &oy);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), ox + x, oy + y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return Rgb{-1, -1, -1};
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return Rgb{static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+               static_cast<int>(pixel & 0xFF)};
+}
+
+std::vector<uint32_t> ClientPixels(const Viewer& viewer, int* width, int* height)
+{
+    Display* display = TestDisplay();
+    int ox, oy;
+    ClientOrigin(viewer, &ox, &oy);
+    ClientSize(viewer, width, height);
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), ox, oy, static_cast<unsigned>(*width),
+                              static_cast<unsigned>(*height), AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    pixels.resize(static_cast<size_t>(*width) * *height);
+    for (int y = 0; y < *height; y++)
+        for (int x = 0; x < *width; x++)
+            pixels[static_cast<size_t>(y) * *width + x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+bool WindowIsDecorated(const Viewer& viewer)
+{
+    std::vector<unsigned long> extents = WindowListProperty(viewer.window, "_NET_FRAME_EXTENTS");
+    for (unsigned long side : extents)
+        if (side != 0) return true;
+    return false;
+}
+
+void ScreenSize(int* width, int* height)
+{
+    Display* display = TestDisplay();
+    *width = DisplayWidth(display, DefaultScreen(display));
+    *height = DisplayHeight(display, DefaultScreen(display));
+}
+
+void MoveMouse(const Viewer& viewer, int x, int y)
+{
+    int ox, oy;
+    ClientOrigin(viewer, &ox, &oy);
+    RunCommand("xdotool mousemove --sync " + std::to_string(ox + x) + " " + std::to_string(oy + y));
+}
+
+void ButtonDown(int button) { RunCommand("xdotool mousedown " + std::to_string(button)); }
+void ButtonUp(int button) { RunCommand("xdotool mouseup " + std::to_string(button)); }
+
+void PressButton(int button, int holdMs)
+{
+    ButtonDown(button);
+    SleepMs(holdMs);
+    ButtonUp(button);
+}
+
+void ClickAt(const Viewer& viewer, int x, int y, int button, int holdMs)
+{
+    MoveMouse(viewer, x, y);
+    SleepMs(50);
+    PressButton(button, holdMs);
+}
+
+void KeyDown(const char* key) { RunCommand(std::string("xdotool keydown ") + key); }
+void KeyUp(const char* key) { RunCommand(std::string("xdotool keyup ") + key); }
+
+void PressKey(const char* key, int holdMs)
+{
+    KeyDown(key);
+    SleepMs(holdMs);
+    KeyUp(key);
+}
+
+void Wheel(int notchesAway)
+{
+    int button = notchesAway > 0 ? 4 : 5;
+    int count = notchesAway > 0 ? notchesAway : -notchesAway;
+    for (int i = 0; i < count; i++) {
+        RunCommand("xdotool click " + std::to_string(button));
+        SleepMs(40);
+    }
+}
+
+void CloseWithWindowManager(const Viewer& viewer)
+{
+    char id[32];
+    snprintf(id, sizeof id, "0x%lx", viewer.window);
+    RunCommand(std::string("wmctrl -i -c ") + id);
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
