@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -78,7 +79,7 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder() { RunCommand("rm -rf '" + path + "'"); }
 
-void WriteSolidPng(const std::string& path, int width, int height, Rgb color)
+void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
 {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path);
@@ -89,15 +90,24 @@ void WriteSolidPng(const std::string& path, int width, int height, Rgb color)
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
-    for (int x = 0; x < width; x++) {
-        row[x * 3] = static_cast<unsigned char>(color.r);
-        row[x * 3 + 1] = static_cast<unsigned char>(color.g);
-        row[x * 3 + 2] = static_cast<unsigned char>(color.b);
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            row[x * 3] = static_cast<unsigned char>(p >> 16);
+            row[x * 3 + 1] = static_cast<unsigned char>(p >> 8);
+            row[x * 3 + 2] = static_cast<unsigned char>(p);
+        }
+        png_write_row(png, row.data());
     }
-    for (int y = 0; y < height; y++) png_write_row(png, row.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     fclose(file);
+}
+
+void WriteSolidPng(const std::string& path, int width, int height, Rgb color)
+{
+    uint32_t packed = (static_cast<uint32_t>(color.r) << 16) | (color.g << 8) | color.b;
+    WritePng(path, width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, packed));
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes)
@@ -333,6 +343,25 @@ void Wheel(int notchesAway)
     }
 }
 
+void DoubleClick(int gapMs)
+{
+    RunCommand("xdotool click --repeat 2 --delay " + std::to_string(gapMs) + " 1");
+}
+
+void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2, int holdMs)
+{
+    MoveMouse(viewer, x1, y1);
+    SleepMs(50);
+    ButtonDown(button);
+    const int steps = 10;
+    for (int i = 1; i <= steps; i++) {
+        SleepMs(20);
+        MoveMouse(viewer, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    }
+    SleepMs(holdMs);
+    ButtonUp(button);
+}
+
 void CloseWithWindowManager(const Viewer& viewer)
 {
     char id[32];
@@ -341,3 +370,57 @@ void CloseWithWindowManager(const Viewer& viewer)
 }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool ColorNear(Rgb seen, Rgb expected, int tolerance)
+{
+    return abs(seen.r - expected.r) <= tolerance && abs(seen.g - expected.g) <= tolerance &&
+           abs(seen.b - expected.b) <= tolerance;
+}
+
+void ViewerTest::Start(const std::vector<std::string>& args, const std::string& from)
+{
+    viewer = StartViewer(args, config.path, from);
+    ASSERT_TRUE(WaitForWindow(viewer)) << "no window appeared";
+}
+
+void ViewerTest::CloseAndWait()
+{
+    CloseWithWindowManager(viewer);
+    ASSERT_TRUE(WaitForExit(viewer)) << "the viewer did not end";
+    EXPECT_EQ(0, viewer.exitCode);
+}
+
+void ViewerTest::WaitForTitle(const std::string& title)
+{
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(viewer) == title; }))
+        << "title is \"" << WindowTitle(viewer) << "\", expected \"" << title << "\"";
+}
+
+bool ViewerTest::WaitForPixel(int x, int y, Rgb expected, int tolerance, int timeoutMs)
+{
+    Rgb seen{};
+    bool ok = WaitUntil(
+        [&] {
+            seen = ClientPixel(viewer, x, y);
+            return ColorNear(seen, expected, tolerance);
+        },
+        timeoutMs);
+    if (!ok)
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << seen.r << "," << seen.g << "," << seen.b
+                      << ", expected " << expected.r << "," << expected.g << "," << expected.b;
+    return ok;
+}
+
+void ViewerTest::WriteWindowFile(int mode, int width, int height, int left, int top)
+{
+    mkdir((config.path + "/Brillast").c_str(), 0700);
+    mkdir(SettingsFolder().c_str(), 0700);
+    std::vector<unsigned char> record(1000, 0);
+    SetLittleInt(record, 0, mode);
+    SetLittleInt(record, 1, width);
+    SetLittleInt(record, 2, height);
+    SetLittleInt(record, 3, left);
+    SetLittleInt(record, 4, top);
+    record[999] = 0x5A;  // a byte the viewer does not use must survive
+    WriteFileBytes(SettingsFolder() + "/ww_save.dat", record);
+}

@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,9 +24,10 @@ struct TempFolder {
     ~TempFolder();
 };
 
-// Writes an 8-bit RGBA PNG of one colour (or of `pixels`, row by row,
-// 0xAARRGGBB) for the viewer to open.
+// Writes an 8-bit RGB PNG of one colour, or of `pixels` (0x00RRGGBB, row by
+// row), for the viewer to open.
 void WriteSolidPng(const std::string& path, int width, int height, Rgb color);
+void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 int32_t ReadLittleInt(const std::vector<unsigned char>& bytes, int index);
@@ -72,8 +75,35 @@ void ClickAt(const Viewer& viewer, int x, int y, int button = 1, int holdMs = 10
 void PressKey(const char* key, int holdMs = 100);
 void KeyDown(const char* key);
 void KeyUp(const char* key);
-void Wheel(int notchesAway);  // positive: away from the user (zoom in)
+void Wheel(int notchesAway);
+// Two left clicks `gapMs` apart at the pointer's place.
+void DoubleClick(int gapMs = 80);
+// Holds `button` from (x1, y1) to (x2, y2), moving in steps, then releases
+// after `holdMs` more.
+void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2, int holdMs = 100);  // positive: away from the user (zoom in)
 void CloseWithWindowManager(const Viewer& viewer);
 void SleepMs(int ms);
+
+bool ColorNear(Rgb seen, Rgb expected, int tolerance = 3);
+
+// A test with a private configuration folder, a folder for its images and
+// one viewer, killed at the end if still running.
+class ViewerTest : public ::testing::Test {
+protected:
+    TempFolder config;
+    TempFolder images;
+    Viewer viewer;
+
+    void TearDown() override { KillViewer(viewer); }
+    std::string SettingsFolder() const { return config.path + "/Brillast/Pixavel"; }
+    // Starts the viewer and waits for its window (a fatal failure without).
+    void Start(const std::vector<std::string>& args = {}, const std::string& from = std::string());
+    // Closes through the window manager and expects exit code 0.
+    void CloseAndWait();
+    void WaitForTitle(const std::string& title);
+    // The colour at a client pixel, waited for until it is near `expected`.
+    bool WaitForPixel(int x, int y, Rgb expected, int tolerance = 3, int timeoutMs = 5000);
+    void WriteWindowFile(int mode, int width, int height, int left, int top);
+};
 
 #endif

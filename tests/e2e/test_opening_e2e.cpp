@@ -8,12 +8,8 @@ namespace {
 
 const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
 
-class OpeningE2E : public ::testing::Test {
+class OpeningE2E : public ViewerTest {
 protected:
-    TempFolder config;
-    TempFolder images;
-    Viewer viewer;
-
     void SetUp() override
     {
         // Named so that byte order (capitals first) differs from a naive
@@ -22,28 +18,21 @@ protected:
         WriteSolidPng(images.path + "/a.png", 64, 48, Red);
         WriteSolidPng(images.path + "/c.png", 64, 48, Green);
     }
-    void TearDown() override { KillViewer(viewer); }
 
-    void Start(const std::vector<std::string>& args, const std::string& from = std::string())
-    {
-        viewer = StartViewer(args, config.path, from);
-        ASSERT_TRUE(WaitForWindow(viewer)) << "no window appeared";
-    }
-
-    bool CentreIs(Rgb color)
+    // A point of the image clear of the version label.
+    void ExpectShown(Rgb color)
     {
         int w, h;
         ClientSize(viewer, &w, &h);
-        Rgb seen = ClientPixel(viewer, w / 2 + 100, h / 2 + 60);  // clear of the label
-        return seen.r == color.r && seen.g == color.g && seen.b == color.b;
+        WaitForPixel(w / 2 + 100, h / 2 + 60, color);
     }
 };
 
 TEST_F(OpeningE2E, ImageOnTheCommandLineIsShownTitledAndFitsTheWindowHeight)
 {
     Start({images.path + "/a.png"});
-    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(viewer) == "a"; })) << WindowTitle(viewer);
-    EXPECT_TRUE(WaitUntil([&] { return CentreIs(Red); }));
+    WaitForTitle("a");
+    ExpectShown(Red);
     // The first image sets the height to its proportions (64:48 at 3/4 of the
     // display's width), capped at 0.9 of the display's height.
     int screenW, screenH, w, h;
@@ -60,27 +49,25 @@ TEST_F(OpeningE2E, ImageOnTheCommandLineIsShownTitledAndFitsTheWindowHeight)
 TEST_F(OpeningE2E, RelativePathOpensFromWhereTheUserStartedIt)
 {
     Start({"c.png"}, images.path);
-    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(viewer) == "c"; })) << WindowTitle(viewer);
-    EXPECT_TRUE(WaitUntil([&] { return CentreIs(Green); }));
+    WaitForTitle("c");
+    ExpectShown(Green);
 }
 
 TEST_F(OpeningE2E, FolderOnTheCommandLineShowsItsFirstImageInByteOrder)
 {
     Start({images.path});
-    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(viewer) == "B"; })) << WindowTitle(viewer);
-    EXPECT_TRUE(WaitUntil([&] { return CentreIs(Blue); }));
+    WaitForTitle("B");
+    ExpectShown(Blue);
 }
 
 TEST_F(OpeningE2E, DamagedImageShowsTheBackgroundAndTheViewerGoesOn)
 {
     WriteFileBytes(images.path + "/broken.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0});
     Start({images.path + "/broken.png"});
-    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(viewer) == "broken"; })) << WindowTitle(viewer);
-    EXPECT_TRUE(WaitUntil([&] { return CentreIs(Rgb{0, 0, 0}); }));
+    WaitForTitle("broken");
+    ExpectShown(Rgb{0, 0, 0});
     SleepMs(300);
-    CloseWithWindowManager(viewer);
-    ASSERT_TRUE(WaitForExit(viewer));
-    EXPECT_EQ(0, viewer.exitCode);
+    CloseAndWait();
 }
 
 }  // namespace

@@ -8,42 +8,14 @@
 
 namespace {
 
-class StartupE2E : public ::testing::Test {
-protected:
-    TempFolder config;
-    Viewer viewer;
-
-    std::string SettingsFolder() const { return config.path + "/Brillast/Pixavel"; }
-
-    void TearDown() override { KillViewer(viewer); }
-
-    void Start(const std::vector<std::string>& args = {})
-    {
-        viewer = StartViewer(args, config.path);
-        ASSERT_TRUE(WaitForWindow(viewer)) << "no window appeared";
-    }
-
-    void WriteWindowFile(int mode, int width, int height, int left, int top)
-    {
-        mkdir((config.path + "/Brillast").c_str(), 0700);
-        mkdir(SettingsFolder().c_str(), 0700);
-        std::vector<unsigned char> record(1000, 0);
-        SetLittleInt(record, 0, mode);
-        SetLittleInt(record, 1, width);
-        SetLittleInt(record, 2, height);
-        SetLittleInt(record, 3, left);
-        SetLittleInt(record, 4, top);
-        record[999] = 0x5A;  // a byte the viewer does not use must survive
-        WriteFileBytes(SettingsFolder() + "/ww_save.dat", record);
-    }
-};
+class StartupE2E : public ViewerTest {};
 
 bool IsWhite(uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
 
 TEST_F(StartupE2E, OpensTitledAtThreeQuartersOfTheDisplayWithTheLabelAtTheCentre)
 {
     Start();
-    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(viewer) == "Pixavel v301"; })) << WindowTitle(viewer);
+    WaitForTitle("Pixavel v301");
     int screenW, screenH, w, h;
     ScreenSize(&screenW, &screenH);
     ClientSize(viewer, &w, &h);
@@ -98,9 +70,7 @@ TEST_F(StartupE2E, ClosingWritesBothFilesAndTheNextStartComesBackThere)
     })) << w << "x" << h << " at " << left << "," << top;
     SleepMs(500);  // past the first size poll
 
-    CloseWithWindowManager(viewer);
-    ASSERT_TRUE(WaitForExit(viewer));
-    EXPECT_EQ(0, viewer.exitCode);
+    CloseAndWait();
 
     std::vector<unsigned char> settings = ReadFileBytes(SettingsFolder() + "/save_ex.dat");
     std::vector<unsigned char> window = ReadFileBytes(SettingsFolder() + "/ww_save.dat");

@@ -1,0 +1,185 @@
+// Stepping, zooming, panning, sampling and the bookmark, driven by real X
+// input on the real program.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include "harness.h"
+
+namespace {
+
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
+
+// An 8 x 6 image whose every pixel has its own colour.
+uint32_t CellColor(int x, int y) { return (static_cast<uint32_t>(30 + x * 28) << 16) | ((30 + y * 36) << 8) | 200; }
+Rgb CellRgb(int x, int y)
+{
+    uint32_t c = CellColor(x, y);
+    return Rgb{static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+}
+
+class NavigationE2E : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        WriteSolidPng(images.path + "/B.png", 64, 48, Blue);
+        WriteSolidPng(images.path + "/a.png", 64, 48, Red);
+        WriteSolidPng(images.path + "/c.png", 64, 48, Green);
+    }
+
+    // Starts on `name` and waits out the start-up lock-out.
+    void StartOn(const std::string& name)
+    {
+        Start({images.path + "/" + name + ".png"});
+        WaitForTitle(name);
+        SleepMs(500);
+    }
+};
+
+TEST_F(NavigationE2E, ArrowKeysStepThroughTheFolderInARing)
+{
+    StartOn("a");
+    PressKey("Right");
+    WaitForTitle("c");
+    SleepMs(300);
+    PressKey("Right");
+    WaitForTitle("B");  // past the last entry: the first
+    SleepMs(300);
+    PressKey("Left");
+    WaitForTitle("c");  // before the first: the last
+}
+
+TEST_F(NavigationE2E, HeldArrowKeyRepeatsAboutEvery210Milliseconds)
+{
+    TempFolder many;
+    for (int i = 0; i < 20; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "/n%02d.png", i);
+        WriteSolidPng(many.path + name, 16, 12, Rgb{i * 10, i * 10, i * 10});
+    }
+    Start({many.path + "/n00.png"});
+    WaitForTitle("n00");
+    SleepMs(500);
+    KeyDown("Right");
+    SleepMs(1000);
+    KeyUp("Right");
+    SleepMs(300);
+    // Steps at 0 ms and then every ~217 ms (13 frames of lock-out) in one
+    // second: five; allow one either way for a loaded machine.
+    std::string title = WindowTitle(viewer);
+    int reached = atoi(title.c_str() + 1);
+    EXPECT_GE(reached, 4) << title;
+    EXPECT_LE(reached, 6) << title;
+}
+
+TEST_F(NavigationE2E, ClickInTheLeftFifthStepsBack)
+{
+    StartOn("a");
+    int w, h;
+    ClientSize(viewer, &w, &h);
+    ClickAt(viewer, 30, h / 2);
+    WaitForTitle("B");
+}
+
+class ZoomE2E : public ViewerTest {
+protected:
+    // The 8 x 6 image fills a 1440 x 972 client area at 162 pixels a pixel:
+    // column i spans x = 72 + 162 i .. 72 + 162 (i + 1), row j spans 162 j.
+    void SetUp() override
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 8; x++) pixels.push_back(CellColor(x, y));
+        WritePng(images.path + "/cells.png", 8, 6, pixels);
+        Start({images.path + "/cells.png"});
+        WaitForTitle("cells");
+        int w, h;
+        ASSERT_TRUE(WaitUntil([&] {
+            ClientSize(viewer, &w, &h);
+            return w == 1440 && h == 972;
+        })) << "these tests expect a 1920 x 1080 display; client " << w << "x" << h;
+        SleepMs(400);
+    }
+};
+
+TEST_F(ZoomE2E, WheelEnlargesAboutThePixelUnderThePointerAndDragPans)
+{
+    MoveMouse(viewer, 902, 400);  // in cell (5, 2), near its left edge
+    WaitForPixel(902, 400, CellRgb(5, 2));
+    WaitForPixel(1102, 400, CellRgb(6, 2));
+    Wheel(5);  // 1.0 -> 2.0: cell 5 keeps its left edge at 882 and doubles
+    WaitForPixel(902, 400, CellRgb(5, 2));
+    WaitForPixel(1102, 400, CellRgb(5, 2));
+    WaitForPixel(870, 400, CellRgb(4, 2));
+
+    Drag(viewer, 1, 902, 400, 1002, 400);  // the image follows by 100 pixels
+    WaitForPixel(930, 400, CellRgb(4, 2));
+    WaitForPixel(1002, 400, CellRgb(5, 2));
+}
+
+TEST_F(ZoomE2E, MiddleButtonSwitchesNearestAndBilinearAndTheChoiceIsSaved)
+{
+    // Across the edge between cells 5 and 6 (x = 1044), nearest sampling
+    // shows only the two cells' colours; bilinear shows colours between.
+    auto blendedAcrossEdge = [&]() {
+        for (int x = 1030; x < 1058; x++) {
+            Rgb seen = ClientPixel(viewer, x, 400);
+            if (!ColorNear(seen, CellRgb(5, 2), 1) && !ColorNear(seen, CellRgb(6, 2), 1)) return true;
+        }
+        return false;
+    };
+    MoveMouse(viewer, 700, 700);
+    SleepMs(200);
+    EXPECT_FALSE(blendedAcrossEdge());
+    PressButton(2);
+    EXPECT_TRUE(WaitUntil(blendedAcrossEdge, 3000));
+    SleepMs(200);
+    PressButton(2);
+    EXPECT_TRUE(WaitUntil([&] { return !blendedAcrossEdge(); }, 3000));
+    PressButton(2);
+    EXPECT_TRUE(WaitUntil(blendedAcrossEdge, 3000));
+    CloseAndWait();
+    std::vector<unsigned char> settings = ReadFileBytes(SettingsFolder() + "/save_ex.dat");
+    ASSERT_EQ(56000u, settings.size());
+    EXPECT_EQ(1, ReadLittleInt(settings, 1));
+}
+
+TEST_F(NavigationE2E, MarkerBookmarksTheFileAndTheLabelReopensItAfterARestart)
+{
+    StartOn("a");
+    int w, h;
+    ClientSize(viewer, &w, &h);
+    MoveMouse(viewer, 40, h / 2);  // into the left fifth: the controls show
+    SleepMs(200);
+    ClickAt(viewer, 10, 10);
+    // The marker fills red (at opacity 200 over the red image: still red).
+    EXPECT_TRUE(WaitUntil([&] {
+        Rgb seen = ClientPixel(viewer, 10, 10);
+        return seen.r > 150 && seen.g < 60 && seen.b < 60;
+    }));
+    SleepMs(400);
+    PressKey("Right");  // away from the bookmark: the marker is a ring again
+    WaitForTitle("c");
+    CloseAndWait();
+
+    Start({images.path + "/c.png"});
+    WaitForTitle("c");
+    SleepMs(500);
+    ClientSize(viewer, &w, &h);
+    MoveMouse(viewer, w - 30, h / 2);
+    SleepMs(100);
+    // "BOOKMARK" stands white at the top right while the pointer is in the
+    // right fifth.
+    EXPECT_TRUE(WaitUntil([&] {
+        for (int x = w - 120; x < w; x++)
+            for (int y = 2; y < 20; y++) {
+                Rgb seen = ClientPixel(viewer, x, y);
+                if (seen.r > 240 && seen.g > 240 && seen.b > 240) return true;
+            }
+        return false;
+    }));
+    ClickAt(viewer, w - 30, 10);
+    WaitForTitle("a");
+}
+
+}  // namespace
