@@ -18,6 +18,10 @@ extern CurrentImage gImage;
 // Loads entries[currentIndex]; expects a list that is not empty.
 void LoadCurrentImage(void);
 
+// fitScale and sideZoneWidth from the recorded client size and the image
+// size; the load and every pass of the image drawing share this rule.
+void UpdateFitScaleAndSideZone(void);
+
 void ResetImageState(void);
 
 #endif
