@@ -298,12 +298,11 @@ void HandleOverlayClicks(void)
     if (gMouse.leftCounter <= 0 || gMouse.lockoutTimer != 0) return;
     int x = gMouse.mouseX;
     int y = gMouse.mouseY;
-    int W = gWindow.clientWidth;
-    int H = gWindow.clientHeight;
-    if (x <= 0 || x >= W) return;
+    int height = gWindow.clientHeight;
+    if (x <= 0 || x >= gWindow.clientWidth) return;
 
     if (1 <= y && y <= TopRowLast) HandleTopRowClick();
     // A top-row button that acted has set the lock-out and ends the frame's clicks.
     if (gMouse.lockoutTimer != 0) return;
-    if (H - TextRowHeight < y && y < H) HandleBottomRowClick();
+    if (height - TextRowHeight < y && y < height) HandleBottomRowClick();
 }
