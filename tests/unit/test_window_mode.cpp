@@ -9,25 +9,9 @@
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/fake/fake_kit.h"
+#include "tests/unit/spine_test_support.h"
 
 namespace {
-
-// Every recorded call, written with its integer arguments.
-std::vector<std::string> CallsWithArgs(void)
-{
-    std::vector<std::string> calls;
-    for (const FakeCall& call : FakeCalls()) {
-        std::string text = call.name;
-        if (!call.args.empty()) {
-            text += "(";
-            for (size_t i = 0; i < call.args.size(); i++)
-                text += (i ? "," : "") + std::to_string(static_cast<int>(call.args[i]));
-            text += ")";
-        }
-        calls.push_back(text);
-    }
-    return calls;
-}
 
 class WindowModes : public ::testing::Test {
 protected:
@@ -65,7 +49,7 @@ TEST_F(WindowModes, ApplyingAFormMakesItsCallsInOrder)
         gMode.windowMode = c.mode;
         gMode.appliedWindowMode = c.applied;
         ApplyWindowMode(c.acceptDrops);
-        EXPECT_EQ(c.calls, CallsWithArgs());
+        EXPECT_EQ(c.calls, RecordedCalls());
         bool known = c.mode >= 0 && c.mode <= 2;
         EXPECT_EQ(known ? c.mode : c.applied, gMode.appliedWindowMode);
         EXPECT_EQ(c.acceptDrops, gMode.acceptDrops);

@@ -1,16 +1,20 @@
-// A private configuration folder for one test: XDG_CONFIG_HOME points at a
-// fresh temporary folder for the test's lifetime and is put back afterwards.
-#ifndef PIXAVEL_TESTS_UNIT_TEMP_CONFIG_FOLDER_H
-#define PIXAVEL_TESTS_UNIT_TEMP_CONFIG_FOLDER_H
+// Helpers shared by the entry, start-up, settings and window-form tests.
+#ifndef PIXAVEL_TESTS_UNIT_SPINE_TEST_SUPPORT_H
+#define PIXAVEL_TESTS_UNIT_SPINE_TEST_SUPPORT_H
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_kit.h"
+
+// A private configuration folder for one test: XDG_CONFIG_HOME points at a
+// fresh temporary folder for the test's lifetime and is put back afterwards.
 class TempConfigFolder {
 public:
     TempConfigFolder()
@@ -55,6 +59,25 @@ inline void WriteWholeFile(const std::string& path, const std::vector<unsigned c
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The recorded kit calls as "Name(1,2)" texts (integer arguments only), or
+// only those whose name is in `names` when it is not empty.
+inline std::vector<std::string> RecordedCalls(const std::vector<std::string>& names = {})
+{
+    std::vector<std::string> calls;
+    for (const FakeCall& call : FakeCalls()) {
+        if (!names.empty() && std::find(names.begin(), names.end(), call.name) == names.end()) continue;
+        std::string text = call.name;
+        if (!call.args.empty()) {
+            text += "(";
+            for (size_t i = 0; i < call.args.size(); i++)
+                text += (i ? "," : "") + std::to_string(static_cast<int>(call.args[i]));
+            text += ")";
+        }
+        calls.push_back(text);
+    }
+    return calls;
 }
 
 #endif
