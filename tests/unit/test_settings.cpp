@@ -198,7 +198,9 @@ TEST_F(SettingsFiles, AnEmptyWindowFileCountsAsReadButNothingElseThatIsNotAFileD
 
 TEST_F(SettingsFiles, WithoutAConfigurationFolderNothingIsReadOrWritten)
 {
-    std::string oldHome = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    const char* home = getenv("HOME");
+    bool hadHome = home != nullptr;
+    std::string oldHome = hadHome ? home : "";
     unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", "not/absolute", 1);
     std::string startFolder = std::filesystem::current_path();
@@ -214,7 +216,8 @@ TEST_F(SettingsFiles, WithoutAConfigurationFolderNothingIsReadOrWritten)
     EXPECT_TRUE(FakeCallsNamed("QueryWindowPosition").empty());
 
     std::filesystem::current_path(startFolder);
-    setenv("HOME", oldHome.c_str(), 1);
+    if (hadHome) setenv("HOME", oldHome.c_str(), 1);
+    else unsetenv("HOME");
 }
 
 }  // namespace
