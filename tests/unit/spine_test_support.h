@@ -1,0 +1,83 @@
+// Helpers shared by the entry, start-up, settings and window-form tests.
+#ifndef PIXAVEL_TESTS_UNIT_SPINE_TEST_SUPPORT_H
+#define PIXAVEL_TESTS_UNIT_SPINE_TEST_SUPPORT_H
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_kit.h"
+
+// A private configuration folder for one test: XDG_CONFIG_HOME points at a
+// fresh temporary folder for the test's lifetime and is put back afterwards.
+class TempConfigFolder {
+public:
+    TempConfigFolder()
+    {
+        char pattern[] = "/tmp/pixavel-config-XXXXXX";
+        root_ = mkdtemp(pattern);
+        const char* old = getenv("XDG_CONFIG_HOME");
+        hadOld_ = old != nullptr;
+        if (hadOld_) old_ = old;
+        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    }
+    ~TempConfigFolder()
+    {
+        if (hadOld_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    TempConfigFolder(const TempConfigFolder&) = delete;
+    TempConfigFolder& operator=(const TempConfigFolder&) = delete;
+
+    const std::string& Root() const { return root_; }
+    std::string SettingsFolder() const { return root_ + "/Brillast/Pixavel"; }
+    std::string SettingsFile() const { return SettingsFolder() + "/save_ex.dat"; }
+    std::string WindowFile() const { return SettingsFolder() + "/ww_save.dat"; }
+
+    void MakeSettingsFolder() const { std::filesystem::create_directories(SettingsFolder()); }
+
+private:
+    std::string root_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+inline std::vector<unsigned char> ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The recorded kit calls as "Name(1,2)" texts (integer arguments only), or
+// only those whose name is in `names` when it is not empty.
+inline std::vector<std::string> RecordedCalls(const std::vector<std::string>& names = {})
+{
+    std::vector<std::string> calls;
+    for (const FakeCall& call : FakeCalls()) {
+        if (!names.empty() && std::find(names.begin(), names.end(), call.name) == names.end()) continue;
+        std::string text = call.name;
+        if (!call.args.empty()) {
+            text += "(";
+            for (size_t i = 0; i < call.args.size(); i++)
+                text += (i ? "," : "") + std::to_string(static_cast<int>(call.args[i]));
+            text += ")";
+        }
+        calls.push_back(text);
+    }
+    return calls;
+}
+
+#endif
