@@ -136,6 +136,7 @@ TEST_F(MouseInput, OverlayOnAtThePressOffAtAShortRelease)
     Pass(0, 16);  // released while the timer runs: stays on
     EXPECT_EQ(1, gView.overlayMode);
     RunOutLockout();  // the release is not acted on later
+    Pass(0, 16);
     EXPECT_EQ(1, gView.overlayMode);
 
     for (int i = 0; i < 5; i++) Pass(Right, 16);
@@ -153,18 +154,19 @@ TEST_F(MouseInput, LongRightHoldKeepsTheOverlayOn)
     Pass(0, 0);
     RunOutLockout();
     gView.overlayMode = 1;
-    for (int i = 0; i < 18; i++) Pass(Right, 16);  // 288 ms
-    EXPECT_EQ(0, gMouse.lockoutTimer);
+    for (int i = 0; i < 15; i++) Pass(Right, 20);
+    EXPECT_EQ(300, gMouse.rightCounter);
+    EXPECT_EQ(0, gMouse.lockoutTimer);  // 300 ms held is not yet beyond 300
     for (int i = 0; i < 30; i++) {
-        gFrame.frameMs = 16;
+        gFrame.frameMs = 20;
         FakeSetMouseButtons(Right);
         UpdateMouseInput();
         EXPECT_EQ(300, gMouse.lockoutTimer) << "frame " << i;
         CountDownLockout();
     }
-    Pass(0, 16);
+    Pass(0, 20);
     EXPECT_EQ(1, gView.overlayMode);
-    EXPECT_EQ(300 - 16 - 16, gMouse.lockoutTimer);
+    EXPECT_EQ(300 - 20 - 20, gMouse.lockoutTimer);
 }
 
 TEST_F(MouseInput, RightPressDuringALockoutSwitchesOnOnceItRunsOut)

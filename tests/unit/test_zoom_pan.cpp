@@ -96,6 +96,8 @@ TEST_F(ZoomPan, StepsAndSnapsAcrossTheFittedSize)
         {0.5f, 5, 1.0, 10},   {3.0f, -10, 1.0, 10}, {3.0f, -12, 1.0, 10}, {0.9f, 1, 1.0, 10},
         {0.4f, 1, 0.45, 0},   {0.42f, -1, 0.22, 0}, {2.0f, -20, 1.0, 10}, {1.0f, 0, 1.0, 0},
         {0.01f, -3, 0.01, 0},
+        // Landing on the float 0.99 (above the double) or 1.01 (below it) snaps.
+        {0.39f, 12, 1.0, 10}, {1.41f, -2, 1.0, 10},
     };
     for (const Case& c : cases) {
         SetUp();
