@@ -3,6 +3,13 @@
 #ifndef PIXAVEL_APP_MOUSE_INPUT_H
 #define PIXAVEL_APP_MOUSE_INPUT_H
 
+enum {
+    LockoutMs = 300,          // the lock-out most gated actions set
+    RightHoldLockoutMs = 300, // a right hold beyond this keeps the lock-out up
+    PointerIdleFrames = 180,  // still frames after which the pointer hides
+    WheelQuietFrames = 20,    // the wheel works from this many frames after a middle release
+};
+
 struct MouseState {
     int leftCounter;      // ms held (>0) or frames since release (<0)
     int middleCounter;    // frames held (>0) or since release (<0); -100 at start
@@ -10,6 +17,8 @@ struct MouseState {
     int mouseX, mouseY;   // pointer in client pixels this frame
     int prevMouseX, prevMouseY;  // the previous frame's position
     int mouseDX, mouseDY;        // movement since the previous frame
+    int positionRead;     // 1 once a frame has read the pointer position
+    int pointerMoved;     // 1 when this frame's position differs from the last
     int pressPixelX, pressPixelY;  // image pixel where the right button went down
     int wheelNotches;     // notches used this frame (0 in the middle's quiet time)
     int msSinceLeftDown;  // ms since the left button was last down, up to 1000
