@@ -64,6 +64,8 @@ int FileOpensForReading(const char* path)
 
 int ReplaceFileAtomically(const char* path, const void* data, int size)
 {
+    // A negative size would replace the file with an empty one.
+    if (size < 0 || (data == nullptr && size > 0)) return -1;
     char temporary[4200];
     int written = snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
     if (written < 0 || written >= static_cast<int>(sizeof temporary)) return -1;

@@ -30,8 +30,9 @@ int GetProgramFolder(char* folder, int size)
 {
     if (size > 0) folder[0] = '\0';
     char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return -1;
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    // A link that fills the buffer may have been cut: no folder rather than a wrong one.
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof path)) return -1;
     path[length] = '\0';
     char* slash = strrchr(path, '/');
     if (slash == nullptr) return -1;
@@ -47,13 +48,19 @@ int GetAppDataFolder(char* folder, int size)
 {
     if (size > 0) folder[0] = '\0';
     const char* config = getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') return CopyOut(folder, size, config);
     const char* home = getenv("HOME");
-    if (home == nullptr || home[0] != '/') return -1;
     char path[4096];
-    int written = snprintf(path, sizeof path, "%s/.config", home);
+    int written;
+    if (config != nullptr && config[0] == '/') {
+        written = snprintf(path, sizeof path, "%s", config);
+    } else if (home != nullptr && home[0] == '/') {
+        written = snprintf(path, sizeof path, "%s/.config", home);
+    } else {
+        return -1;
+    }
     if (written < 0 || written >= static_cast<int>(sizeof path)) return -1;
-    // The configuration folder itself may be missing on a fresh account.
+    // The configuration folder itself may be missing on a fresh account, and
+    // the settings folders can only be made inside an existing one.
     mkdir(path, 0700);
     return CopyOut(folder, size, path);
 }

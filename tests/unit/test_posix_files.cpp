@@ -1,0 +1,148 @@
+// Whole-file replacement and bounded reads on Linux: a failed save keeps the
+// previous file, and no read waits on a pipe.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+#include "posix_test_support.h"
+
+namespace {
+
+const std::string kOld(1000, 'o');
+
+class ReplaceFileTest : public ::testing::Test {
+protected:
+    int Replace(const std::string& data)
+    {
+        return ReplaceFileAtomically(path.c_str(), data.data(), static_cast<int>(data.size()));
+    }
+
+    ScratchFolder folder;
+    const std::string path = folder / "save_ex.dat";
+};
+
+TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndLeavesNothingElse)
+{
+    EXPECT_EQ(0, Replace(kOld));  // a file that did not exist yet
+    EXPECT_EQ(kOld, ReadWholeFile(path));
+    const std::string shorter = std::string("new") + '\0' + "bytes";
+    EXPECT_EQ(0, Replace(shorter));
+    EXPECT_EQ(shorter, ReadWholeFile(path));  // nothing of the longer file left
+    EXPECT_EQ(0, Replace(""));
+    EXPECT_EQ("", ReadWholeFile(path));
+    EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.Path()));
+}
+
+TEST_F(ReplaceFileTest, NegativeSizeKeepsTheOldFile)
+{
+    ASSERT_TRUE(WriteWholeFile(path, kOld));
+    EXPECT_EQ(-1, ReplaceFileAtomically(path.c_str(), "x", -1));
+    EXPECT_EQ(kOld, ReadWholeFile(path));
+}
+
+// The folder cannot take a new file. Run as another user when the tests run
+// as root, whom permissions do not stop.
+TEST_F(ReplaceFileTest, FolderNotWritableKeepsTheOldFile)
+{
+    ASSERT_TRUE(WriteWholeFile(path, kOld));
+    ASSERT_EQ(0, chmod(folder.Path().c_str(), 0555));
+    const std::string target = path;
+    int result = RunInChild([&target] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
+        return ReplaceFileAtomically(target.c_str(), "new", 3);
+    });
+    chmod(folder.Path().c_str(), 0700);
+    EXPECT_EQ(-1, result);
+    EXPECT_EQ(kOld, ReadWholeFile(path));
+    EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.Path()));
+}
+
+// The disk fills up part-way: the write is cut short by a file-size limit.
+TEST_F(ReplaceFileTest, WriteCutShortKeepsTheOldFile)
+{
+    ASSERT_TRUE(WriteWholeFile(path, kOld));
+    const std::string target = path;
+    int result = RunInChild([&target] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
+        std::string data(56000, 'n');
+        return ReplaceFileAtomically(target.c_str(), data.data(), static_cast<int>(data.size()));
+    });
+    EXPECT_EQ(-1, result);
+    EXPECT_EQ(kOld, ReadWholeFile(path));
+    EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.Path()));
+}
+
+TEST_F(ReplaceFileTest, MissingFolderFails)
+{
+    const std::string inMissing = folder / "missing/ww_save.dat";
+    EXPECT_EQ(-1, ReplaceFileAtomically(inMissing.c_str(), "x", 1));
+    EXPECT_TRUE(ListFolder(folder.Path()).empty());
+}
+
+TEST(ReadFilePrefix, ReadsAtMostTheSizeGiven)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteWholeFile(folder / "short", "12345"));
+    ASSERT_TRUE(WriteWholeFile(folder / "long", std::string(100, 'a') + "tail"));
+    ASSERT_TRUE(WriteWholeFile(folder / "empty", ""));
+    struct Case {
+        const char* name;
+        int size;
+        int result;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"short", 100, 5, "12345"},
+        {"long", 10, 10, std::string(10, 'a')},
+        {"long", 104, 104, std::string(100, 'a') + "tail"},
+        {"empty", 10, 0, ""},
+        {"missing", 10, -1, ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[128];
+        memset(buffer, 'X', sizeof buffer);
+        EXPECT_EQ(c.result, ReadFilePrefix((folder / c.name).c_str(), buffer, c.size)) << c.name;
+        if (c.result >= 0) {
+            EXPECT_EQ(c.bytes, std::string(buffer, c.result)) << c.name;
+        }
+        EXPECT_EQ('X', buffer[c.size]) << c.name << ": read past the size";
+    }
+}
+
+// A pipe with no writer, and a folder: neither is a file to read, and
+// neither may hold the program up.
+TEST(SpecialFiles, NeitherBlockNorReadAsFiles)
+{
+    ScratchFolder folder;
+    const std::string pipe = folder / "pipe.png";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    ASSERT_EQ(0, mkdir((folder / "old.png").c_str(), 0755));
+    for (const std::string& path : {pipe, folder / "old.png"}) {
+        EXPECT_EQ(-1, RunInChild([&path] {
+            char buffer[16];
+            return ReadFilePrefix(path.c_str(), buffer, sizeof buffer);
+        })) << path;
+    }
+    EXPECT_EQ(1, RunInChild([&pipe] { return FileOpensForReading(pipe.c_str()); }));
+}
+
+TEST(FileOpensForReading, TellsWhetherAFileOpens)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteWholeFile(folder / "a.png", "x"));
+    EXPECT_EQ(1, FileOpensForReading((folder / "a.png").c_str()));
+    EXPECT_EQ(0, FileOpensForReading((folder / "gone.png").c_str()));
+    EXPECT_EQ(0, FileOpensForReading((folder / "a.png/b.png").c_str()));
+}
+
+}  // namespace
