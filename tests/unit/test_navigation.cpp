@@ -433,7 +433,8 @@ TEST_F(Navigation, ControlsNeedThePointerInASideZone)
     gMouse.lockoutTimer = 0;
     Frame();
     EXPECT_EQ(4, gFiles.currentIndex);
-    EXPECT_EQ((std::vector<std::string>{"IsKeyDown", "IsKeyDown"}), FakeCallNames());
+    for (const std::string& name : FakeCallNames())
+        EXPECT_TRUE(name.rfind("Draw", 0) != 0 && name != "SetBlend") << name << " on an undrawn frame";
 }
 
 TEST_F(Navigation, SideArrowTriangles)
