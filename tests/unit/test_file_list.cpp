@@ -9,7 +9,7 @@
 #include "app/frame_loop.h"
 #include "app/open_request.h"
 #include "platform/fake/fake_kit.h"
-#include "scratch_folder.h"
+#include "test_support.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/fake/fake_kit.h"
 #include "platform/kit.h"
 #include "platform/shell.h"
-#include "tests/unit/spine_test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -286,8 +286,8 @@ TEST_F(FrameLoop, ACloseRequestSavesBothFilesAndEndsThePassAtOnce)
 
     EXPECT_EQ(0, RunFramePass());
 
-    EXPECT_EQ(static_cast<size_t>(SettingsFileSize), ReadWholeFile(config.SettingsFile()).size());
-    EXPECT_EQ(static_cast<size_t>(WindowFileSize), ReadWholeFile(config.WindowFile()).size());
+    EXPECT_EQ(static_cast<size_t>(SettingsFileSize), ReadFileBytes(config.SettingsFile()).size());
+    EXPECT_EQ(static_cast<size_t>(WindowFileSize), ReadFileBytes(config.WindowFile()).size());
     // A waiting drop is opened before the close is seen; after it nothing is
     // drawn, presented, paced or pumped.
     EXPECT_LT(CallIndex("TakeDroppedFilePath", true), CallIndex("TakeCloseRequest"));
@@ -308,7 +308,7 @@ TEST_F(Entry, RunsTheStartUpInOrderAndSavesOnClose)
     config_.MakeSettingsFolder();
     std::vector<unsigned char> settings(SettingsFileSize, 0);
     WriteRecordInt(settings.data(), 1, 1);  // bilinear sampling saved
-    WriteWholeFile(config_.SettingsFile(), settings);
+    WriteFileBytes(config_.SettingsFile(), settings);
     FakeKitReset();
     FakeSetCloseRequest(1);
 
@@ -322,12 +322,12 @@ TEST_F(Entry, RunsTheStartUpInOrderAndSavesOnClose)
                                       "ShutDownKit"}));
     EXPECT_EQ("ShutDownKit", FakeCallNames().back());
     // Closed before the client size was ever read: the back buffer's size.
-    std::vector<unsigned char> window = ReadWholeFile(config_.WindowFile());
+    std::vector<unsigned char> window = ReadFileBytes(config_.WindowFile());
     ASSERT_EQ(static_cast<size_t>(WindowFileSize), window.size());
     EXPECT_EQ(0, ReadRecordInt(window.data(), 0));
     EXPECT_EQ(1920, ReadRecordInt(window.data(), 1));
     EXPECT_EQ(1080, ReadRecordInt(window.data(), 2));
-    EXPECT_EQ(1, ReadRecordInt(ReadWholeFile(config_.SettingsFile()).data(), 1));
+    EXPECT_EQ(1, ReadRecordInt(ReadFileBytes(config_.SettingsFile()).data(), 1));
 }
 
 TEST_F(Entry, AKitThatDidNotStartEndsAfterTheFirstMessageProcessing)

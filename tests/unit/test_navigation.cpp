@@ -421,20 +421,26 @@ TEST_F(Navigation, ControlsShowNamePlaceMarkerAndArrows)
 
 TEST_F(Navigation, ControlsNeedThePointerInASideZone)
 {
+    // The drawing calls among the recorded ones (the step's load aside).
+    auto drawingCalls = [] {
+        std::vector<std::string> drawing;
+        for (const std::string& name : FakeCallNames())
+            if (name.rfind("Draw", 0) == 0 || name == "SetBlend") drawing.push_back(name);
+        return drawing;
+    };
     // An arrow key held with the pointer elsewhere steps but draws nothing
     // besides the blend pair; an undrawn frame draws nothing at all.
     gLayout.pointerInSideZone = 0;
     Keys(0, 1);
     Frame();
-    EXPECT_EQ((std::vector<std::string>{"IsKeyDown", "IsKeyDown", "SetBlend", "SetBlend"}), FakeCallNames());
+    EXPECT_EQ((std::vector<std::string>{"SetBlend", "SetBlend"}), drawingCalls());
     FakeClearCalls();
     gFrame.drawThisFrame = 0;
     gLayout.pointerInSideZone = 1;
     gMouse.lockoutTimer = 0;
     Frame();
     EXPECT_EQ(4, gFiles.currentIndex);
-    for (const std::string& name : FakeCallNames())
-        EXPECT_TRUE(name.rfind("Draw", 0) != 0 && name != "SetBlend") << name << " on an undrawn frame";
+    EXPECT_TRUE(drawingCalls().empty());
 }
 
 TEST_F(Navigation, SideArrowTriangles)

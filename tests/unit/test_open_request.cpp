@@ -12,7 +12,7 @@
 #include "app/open_request.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
-#include "scratch_folder.h"
+#include "test_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "posix_test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
     {
         for (const char* name : {"a.png", "B.PNG", "c.Png", ".hidden.png", ".png", "png", "x.png.txt",
                                  "d.jpg", "e.jpeg", "f.JPEG", "caf\xC3\xA9.png"}) {
-            ASSERT_TRUE(WriteWholeFile(folder / name, "x"));
+            ASSERT_TRUE(WriteFileText(folder / name, "x"));
         }
         ASSERT_EQ(0, mkdir((folder / "old.png").c_str(), 0755));
     }
@@ -58,14 +58,14 @@ protected:
 TEST_F(FileSearchTest, ListsNamesEndingInTheExtension)
 {
     // The viewer's own pattern: the folder with its closing '/', then "/*".
-    const std::string viewer = folder.Path() + "/";
+    const std::string viewer = folder.path + "/";
     struct Case {
         std::string pattern;
         Names expected;
     };
     const Case cases[] = {
         {viewer + "/*.png", {".hidden.png", ".png", "B.PNG", "a.png", "c.Png", "caf\xC3\xA9.png", "old.png"}},
-        {folder.Path() + "/*.png",
+        {folder.path + "/*.png",
          {".hidden.png", ".png", "B.PNG", "a.png", "c.Png", "caf\xC3\xA9.png", "old.png"}},
         {viewer + "/*.jpg", {"d.jpg"}},
         {viewer + "/*.jpeg", {"e.jpeg", "f.JPEG"}},
@@ -77,15 +77,15 @@ TEST_F(FileSearchTest, ListsNamesEndingInTheExtension)
 
 TEST_F(FileSearchTest, EmptyExtensionListsAllButDotAndDotDot)
 {
-    Names all = ListFolder(folder.Path());
-    EXPECT_EQ(all, Search(folder.Path() + "//*"));
+    Names all = ListFolder(folder.path);
+    EXPECT_EQ(all, Search(folder.path + "//*"));
 }
 
 TEST_F(FileSearchTest, NothingToListGivesMinusOneAndLeaksNothing)
 {
     int before = OpenDescriptors();
     FileSearchRecord record;
-    for (const std::string& pattern : {folder.Path() + "//*.bmp", folder / "missing//*.png",
+    for (const std::string& pattern : {folder.path + "//*.bmp", folder / "missing//*.png",
                                        folder / "a.png//*.png", std::string("no pattern")}) {
         EXPECT_EQ(-1, BeginFileSearch(pattern.c_str(), &record)) << pattern;
     }
@@ -95,7 +95,7 @@ TEST_F(FileSearchTest, NothingToListGivesMinusOneAndLeaksNothing)
 TEST_F(FileSearchTest, EndedSearchesAreGone)
 {
     FileSearchRecord record;
-    int search = BeginFileSearch((folder.Path() + "//*.jpg").c_str(), &record);
+    int search = BeginFileSearch((folder.path + "//*.jpg").c_str(), &record);
     ASSERT_GE(search, 0);
     EXPECT_STREQ("d.jpg", record.name);
     EXPECT_LT(NextFileSearch(search, &record), 0);

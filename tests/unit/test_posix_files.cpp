@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/shell.h"
-#include "posix_test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -32,43 +32,43 @@ protected:
 TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndLeavesNothingElse)
 {
     EXPECT_EQ(0, Replace(kOld));  // a file that did not exist yet
-    EXPECT_EQ(kOld, ReadWholeFile(path));
+    EXPECT_EQ(kOld, ReadFileText(path));
     const std::string shorter = std::string("new") + '\0' + "bytes";
     EXPECT_EQ(0, Replace(shorter));
-    EXPECT_EQ(shorter, ReadWholeFile(path));  // nothing of the longer file left
+    EXPECT_EQ(shorter, ReadFileText(path));  // nothing of the longer file left
     EXPECT_EQ(0, Replace(""));
-    EXPECT_EQ("", ReadWholeFile(path));
-    EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.Path()));
+    EXPECT_EQ("", ReadFileText(path));
+    EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.path));
 }
 
 TEST_F(ReplaceFileTest, NegativeSizeKeepsTheOldFile)
 {
-    ASSERT_TRUE(WriteWholeFile(path, kOld));
+    ASSERT_TRUE(WriteFileText(path, kOld));
     EXPECT_EQ(-1, ReplaceFileAtomically(path.c_str(), "x", -1));
-    EXPECT_EQ(kOld, ReadWholeFile(path));
+    EXPECT_EQ(kOld, ReadFileText(path));
 }
 
 // The folder cannot take a new file. Run as another user when the tests run
 // as root, whom permissions do not stop.
 TEST_F(ReplaceFileTest, FolderNotWritableKeepsTheOldFile)
 {
-    ASSERT_TRUE(WriteWholeFile(path, kOld));
-    ASSERT_EQ(0, chmod(folder.Path().c_str(), 0555));
+    ASSERT_TRUE(WriteFileText(path, kOld));
+    ASSERT_EQ(0, chmod(folder.path.c_str(), 0555));
     const std::string target = path;
     int result = RunInChild([&target] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
         return ReplaceFileAtomically(target.c_str(), "new", 3);
     });
-    chmod(folder.Path().c_str(), 0700);
+    chmod(folder.path.c_str(), 0700);
     EXPECT_EQ(-1, result);
-    EXPECT_EQ(kOld, ReadWholeFile(path));
-    EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.Path()));
+    EXPECT_EQ(kOld, ReadFileText(path));
+    EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.path));
 }
 
 // The disk fills up part-way: the write is cut short by a file-size limit.
 TEST_F(ReplaceFileTest, WriteCutShortKeepsTheOldFile)
 {
-    ASSERT_TRUE(WriteWholeFile(path, kOld));
+    ASSERT_TRUE(WriteFileText(path, kOld));
     const std::string target = path;
     int result = RunInChild([&target] {
         signal(SIGXFSZ, SIG_IGN);
@@ -78,23 +78,23 @@ TEST_F(ReplaceFileTest, WriteCutShortKeepsTheOldFile)
         return ReplaceFileAtomically(target.c_str(), data.data(), static_cast<int>(data.size()));
     });
     EXPECT_EQ(-1, result);
-    EXPECT_EQ(kOld, ReadWholeFile(path));
-    EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.Path()));
+    EXPECT_EQ(kOld, ReadFileText(path));
+    EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.path));
 }
 
 TEST_F(ReplaceFileTest, MissingFolderFails)
 {
     const std::string inMissing = folder / "missing/ww_save.dat";
     EXPECT_EQ(-1, ReplaceFileAtomically(inMissing.c_str(), "x", 1));
-    EXPECT_TRUE(ListFolder(folder.Path()).empty());
+    EXPECT_TRUE(ListFolder(folder.path).empty());
 }
 
 TEST(ReadFilePrefix, ReadsAtMostTheSizeGiven)
 {
     ScratchFolder folder;
-    ASSERT_TRUE(WriteWholeFile(folder / "short", "12345"));
-    ASSERT_TRUE(WriteWholeFile(folder / "long", std::string(100, 'a') + "tail"));
-    ASSERT_TRUE(WriteWholeFile(folder / "empty", ""));
+    ASSERT_TRUE(WriteFileText(folder / "short", "12345"));
+    ASSERT_TRUE(WriteFileText(folder / "long", std::string(100, 'a') + "tail"));
+    ASSERT_TRUE(WriteFileText(folder / "empty", ""));
     struct Case {
         const char* name;
         int size;
@@ -139,7 +139,7 @@ TEST(SpecialFiles, NeitherBlockNorReadAsFiles)
 TEST(FileOpensForReading, TellsWhetherAFileOpens)
 {
     ScratchFolder folder;
-    ASSERT_TRUE(WriteWholeFile(folder / "a.png", "x"));
+    ASSERT_TRUE(WriteFileText(folder / "a.png", "x"));
     EXPECT_EQ(1, FileOpensForReading((folder / "a.png").c_str()));
     EXPECT_EQ(0, FileOpensForReading((folder / "gone.png").c_str()));
     EXPECT_EQ(0, FileOpensForReading((folder / "a.png/b.png").c_str()));

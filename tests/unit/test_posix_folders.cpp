@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/shell.h"
-#include "posix_test_support.h"
+#include "test_support.h"
 
 namespace {
 

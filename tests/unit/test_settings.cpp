@@ -14,7 +14,7 @@
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/fake/fake_kit.h"
-#include "tests/unit/spine_test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ TEST_F(SettingsFiles, FirstRunStartsOnDefaultsAndClosingWritesBothFilesWhole)
     PutInt(expected, 1, 1);
     PutInt(expected, 3, 2);
     PutSlot(expected, BookmarkSlot, "/pics/\xE7\x8C\xAB.png");
-    EXPECT_EQ(expected, ReadWholeFile(config_.SettingsFile()));
+    EXPECT_EQ(expected, ReadFileBytes(config_.SettingsFile()));
 
     Bytes expectedWindow(WindowFileSize, 0);
     PutInt(expectedWindow, 0, 1);
@@ -96,7 +96,7 @@ TEST_F(SettingsFiles, FirstRunStartsOnDefaultsAndClosingWritesBothFilesWhole)
     PutInt(expectedWindow, 2, 600);
     PutInt(expectedWindow, 3, -5);
     PutInt(expectedWindow, 4, 40);
-    EXPECT_EQ(expectedWindow, ReadWholeFile(config_.WindowFile()));
+    EXPECT_EQ(expectedWindow, ReadFileBytes(config_.WindowFile()));
 }
 
 TEST_F(SettingsFiles, BytesTheViewerDoesNotUseSurviveARun)
@@ -110,10 +110,10 @@ TEST_F(SettingsFiles, BytesTheViewerDoesNotUseSurviveARun)
     FillSlot(original, 7, "\xC3\xA9");          // no zero, a character across byte 519
     FillSlot(original, PathSlotCount - 1, "y");  // the last slot ends the file
     PutSlot(original, 20, "/another/writer.png");
-    WriteWholeFile(config_.SettingsFile(), original);
+    WriteFileBytes(config_.SettingsFile(), original);
     Bytes originalWindow = ForeignBytes(WindowFileSize);
     PutInt(originalWindow, 0, 0);
-    WriteWholeFile(config_.WindowFile(), originalWindow);
+    WriteFileBytes(config_.WindowFile(), originalWindow);
 
     StartNewRun();
     EXPECT_EQ(1, gView.samplingMode);
@@ -133,19 +133,19 @@ TEST_F(SettingsFiles, BytesTheViewerDoesNotUseSurviveARun)
     Bytes expected = original;
     PutInt(expected, 1, 0);
     memcpy(expected.data() + PathSlotOffset + PathBufferSize * BookmarkSlot, "/new.png", 9);
-    EXPECT_EQ(expected, ReadWholeFile(config_.SettingsFile()));
+    EXPECT_EQ(expected, ReadFileBytes(config_.SettingsFile()));
     Bytes expectedWindow = originalWindow;
     PutInt(expectedWindow, 1, 1000);
     PutInt(expectedWindow, 2, 700);
     PutInt(expectedWindow, 3, 30);
     PutInt(expectedWindow, 4, 20);
-    EXPECT_EQ(expectedWindow, ReadWholeFile(config_.WindowFile()));
+    EXPECT_EQ(expectedWindow, ReadFileBytes(config_.WindowFile()));
 
     // The old bookmark's tail stays in the file, but reads as the new text.
     StartNewRun();
     EXPECT_STREQ("/new.png", gSettings.pathSlots[BookmarkSlot]);
     SaveSettingsFiles();
-    EXPECT_EQ(expected, ReadWholeFile(config_.SettingsFile()));
+    EXPECT_EQ(expected, ReadFileBytes(config_.SettingsFile()));
 }
 
 TEST_F(SettingsFiles, FilesOfAnotherLengthAreReadInTheirLeadingBytesAndWrittenFull)
@@ -164,14 +164,14 @@ TEST_F(SettingsFiles, FilesOfAnotherLengthAreReadInTheirLeadingBytesAndWrittenFu
         Bytes file = ForeignBytes(c.length);
         PutInt(file, 1, 7);
         if (c.length >= 16) PutInt(file, 3, 9);
-        WriteWholeFile(config_.SettingsFile(), file);
+        WriteFileBytes(config_.SettingsFile(), file);
 
         StartNewRun();
         EXPECT_EQ(c.expectSampling, gView.samplingMode);
         EXPECT_EQ(c.expectBackground, gView.background);
         SaveSettingsFiles();
 
-        Bytes written = ReadWholeFile(config_.SettingsFile());
+        Bytes written = ReadFileBytes(config_.SettingsFile());
         ASSERT_EQ(static_cast<size_t>(SettingsFileSize), written.size());
         size_t kept = std::min(c.length, written.size());
         EXPECT_TRUE(std::equal(file.begin(), file.begin() + kept, written.begin()));
@@ -182,7 +182,7 @@ TEST_F(SettingsFiles, FilesOfAnotherLengthAreReadInTheirLeadingBytesAndWrittenFu
 TEST_F(SettingsFiles, AnEmptyWindowFileCountsAsReadButNothingElseThatIsNotAFileDoes)
 {
     config_.MakeSettingsFolder();
-    WriteWholeFile(config_.WindowFile(), Bytes());
+    WriteFileBytes(config_.WindowFile(), Bytes());
     StartNewRun();
     EXPECT_EQ(1, gSettings.windowFileRead);
     EXPECT_EQ(0, ReadRecordInt(gSettings.windowRecord, 0));

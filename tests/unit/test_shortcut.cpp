@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/shell.h"
-#include "posix_test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -179,10 +179,10 @@ protected:
     std::string WriteLink(const std::string& name, const std::string& bytes)
     {
         std::string path = folder / name;
-        EXPECT_TRUE(WriteWholeFile(path, bytes));
+        EXPECT_TRUE(WriteFileText(path, bytes));
         return path;
     }
-    void Touch(const std::string& name) { ASSERT_TRUE(WriteWholeFile(folder / name, "x")); }
+    void Touch(const std::string& name) { ASSERT_TRUE(WriteFileText(folder / name, "x")); }
 
     ScratchFolder folder;
 };
@@ -193,7 +193,7 @@ TEST_F(ShortcutTest, FollowsTheTargetTheLinkNames)
     Touch("pics/caf\xC3\xA9.png");
     Touch("pics/\xE6\x97\xA5\xF0\x9F\x98\x80.png");  // a Japanese character and an emoji
     Touch("other.lnk");
-    const std::string base = folder.Path();
+    const std::string base = folder.path;
 
     struct Case {
         const char* what;
@@ -329,7 +329,7 @@ const size_t kPublishedSampleRelativeEnd = 0x157;
 
 TEST_F(ShortcutTest, ReadsTheLinkWindowsWrites)
 {
-    std::string link = WriteLink("links/sample.lnk", ReadWholeFile(kPublishedSample));
+    std::string link = WriteLink("links/sample.lnk", ReadFileText(kPublishedSample));
     Resolved stored = Resolve(link);
     EXPECT_EQ(0, stored.result);
     EXPECT_EQ("C:/test/a.txt", stored.target);
@@ -352,7 +352,7 @@ TEST_F(ShortcutTest, EveryTruncationFailsUntilTheNeededPartsAreIn)
         const char* target;
     } cases[] = {
         {built.bytes, built.relativeEnd, "C:/pics/a.png"},
-        {ReadWholeFile(kPublishedSample), kPublishedSampleRelativeEnd, "C:/test/a.txt"},
+        {ReadFileText(kPublishedSample), kPublishedSampleRelativeEnd, "C:/test/a.txt"},
     };
     for (const Case& c : cases) {
         ASSERT_GT(c.bytes.size(), c.relativeEnd);
@@ -478,7 +478,7 @@ TEST(CommittedShortcuts, ResolveAsRecorded)
     for (const Case& c : cases) {
         std::string path = links + "/" + c.file;
         if (rewrite != nullptr && rewrite[0] == '1') {
-            ASSERT_TRUE(WriteWholeFile(path, c.bytes.empty() ? BuildLink(c.recipe).bytes : c.bytes));
+            ASSERT_TRUE(WriteFileText(path, c.bytes.empty() ? BuildLink(c.recipe).bytes : c.bytes));
         }
         Resolved r = Resolve(path);
         EXPECT_EQ(c.result, r.result) << c.file;

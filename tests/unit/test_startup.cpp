@@ -12,7 +12,7 @@
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/fake/fake_kit.h"
-#include "tests/unit/spine_test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ protected:
     void WriteWindowFile(const std::vector<unsigned char>* bytes)
     {
         std::filesystem::remove(config_.WindowFile());
-        if (bytes != nullptr) WriteWholeFile(config_.WindowFile(), *bytes);
+        if (bytes != nullptr) WriteFileBytes(config_.WindowFile(), *bytes);
     }
 
     TempConfigFolder config_;

@@ -9,7 +9,7 @@
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/fake/fake_kit.h"
-#include "tests/unit/spine_test_support.h"
+#include "test_support.h"
 
 namespace {
 
