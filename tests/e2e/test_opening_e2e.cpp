@@ -60,6 +60,20 @@ TEST_F(OpeningE2E, FolderOnTheCommandLineShowsItsFirstImageInByteOrder)
     ExpectShown(Blue);
 }
 
+TEST_F(OpeningE2E, ShortcutOnTheCommandLineOpensItsTarget)
+{
+    // The link's relative path is ..\images\b.png, taken from its own folder.
+    TempFolder place;
+    mkdir((place.path + "/links").c_str(), 0700);
+    mkdir((place.path + "/images").c_str(), 0700);
+    WriteSolidPng(place.path + "/images/b.png", 64, 48, Green);
+    WriteSolidPng(place.path + "/images/a.png", 64, 48, Red);
+    WriteFileBytes(place.path + "/links/b.lnk", ReadFileBytes(std::string(PIXAVEL_FIXTURES) + "/links/b.lnk"));
+    Start({place.path + "/links/b.lnk"});
+    WaitForTitle("b");
+    ExpectShown(Green);
+}
+
 TEST_F(OpeningE2E, DamagedImageShowsTheBackgroundAndTheViewerGoesOn)
 {
     WriteFileBytes(images.path + "/broken.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0});
