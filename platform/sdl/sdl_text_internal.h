@@ -80,6 +80,7 @@ void ReleaseTextCache(KitHandle font);
 // texture.
 struct TextStats {
     int texturesCreated;  // textures made for rendered texts
+    int texturesHeld;     // of those, the ones the cache still holds
     int textsRendered;    // texts rasterised into a surface
     int textsLaidOut;     // texts split into runs and measured
 };

@@ -18,6 +18,7 @@ const int kBoldThickness = 7;
 const int kMaxChainFaces = 64;
 
 std::vector<TextFont> gTextFonts;  // indexed by font handle
+int gFontconfigStarted;            // 1 once FcInit succeeded here
 
 void CloseTextFace(TextFace* face)
 {
@@ -82,7 +83,8 @@ void AddChainFace(TextFont* font, FcPattern* pattern, FcPattern* candidate)
 // Fills the font's chain from fontconfig's sorted list for the request.
 void ResolveChain(TextFont* font, const char* name)
 {
-    if (!FcInit()) return;
+    if (!gFontconfigStarted && !FcInit()) return;
+    gFontconfigStarted = 1;
     FcPattern* pattern = BuildFontPattern(name, *font);
     if (pattern == nullptr) return;
     FcResult result = FcResultNoMatch;
@@ -253,4 +255,8 @@ void ShutDownText(void)
     for (TextFont& font : gTextFonts) CloseTextFont(&font);
     gTextFonts.clear();
     if (TTF_WasInit()) TTF_Quit();
+    // Fontconfig's configuration would otherwise outlive the kit and show as
+    // a leak; the next font made starts it again.
+    if (gFontconfigStarted) FcFini();
+    gFontconfigStarted = 0;
 }

@@ -86,6 +86,7 @@ void DropTexture(TextCacheEntry* entry)
     SDL_DestroyTexture(entry->texture);
     entry->texture = nullptr;
     gCache.texels -= (long)entry->textureWidth * entry->textureHeight;
+    gTextStats.texturesHeld--;
 }
 
 void DropEntry(TextCacheEntry* entry)
@@ -103,6 +104,7 @@ void FollowRenderer(void)
         entry.texture = nullptr;
     }
     gCache.texels = 0;
+    gTextStats.texturesHeld = 0;
     gCache.renderer = gSdl.renderer;
 }
 
@@ -269,6 +271,7 @@ int RenderEntry(TextFont* font, TextCacheEntry* entry)
     }
     SDL_SetTextureBlendMode(texture, PremultipliedBlendMode());
     gTextStats.texturesCreated++;
+    gTextStats.texturesHeld++;
     entry->texture = texture;
     entry->textureId = NextTextureId();
     entry->textureWidth = width;
