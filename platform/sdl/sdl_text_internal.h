@@ -69,7 +69,7 @@ int SplitTextRuns(TextFont* font, const char* text, int bytes, TextRun* runs,
                   int maxRuns);
 
 // Releases every font and, through ReleaseTextCache, every cached text.
-// Called by ShutDownKit while the renderer still exists.
+// A kit shutdown step, so it runs while the renderer still exists.
 void ShutDownText(void);
 
 // Destroys the cached textures of one font (all fonts for -1) and forgets

@@ -4,6 +4,7 @@
 // file name shows real glyphs even when the first face has only Latin ones.
 #include <string.h>
 
+#include "platform/sdl/sdl_kit_internal.h"
 #include "platform/sdl/sdl_text_internal.h"
 
 namespace {
@@ -227,6 +228,7 @@ KitHandle CreateFontToHandle(const char* face, int size, int thickness,
 {
     (void)charSet;  // every text is UTF-8; the face's own coverage decides
     if (!TTF_WasInit() && TTF_Init() != 0) return -1;
+    AddKitShutdownStep(ShutDownText);
     if (type < 0) type = 2;  // anti-aliased, no edge
     TextFont font = {};
     font.inUse = 1;
