@@ -43,6 +43,8 @@ struct TextCache {
 };
 
 TextCache gCache;
+// The runs of the one text being laid out or rendered.
+TextRun gRuns[kTextLimit];
 
 // Formats into `text` (kTextLimit bytes), cut before a character that would
 // not fit whole. Returns the length in bytes, or -1 when formatting failed.
@@ -164,13 +166,12 @@ TextCacheEntry* LookUpText(KitHandle handle, TextFont* font, const char* text,
     uint32_t hash = HashText(handle, text, bytes);
     TextCacheEntry* entry = FindEntry(handle, hash, text, bytes);
     if (entry == nullptr) {
-        static TextRun runs[kTextLimit];
-        int runCount = SplitTextRuns(font, text, bytes, runs, kTextLimit);
+        int runCount = SplitTextRuns(font, text, bytes, gRuns, kTextLimit);
         entry = ClaimEntry();
         entry->font = handle;
         entry->hash = hash;
         entry->text.assign(text, (size_t)bytes);
-        entry->width = MeasureRuns(font, text, runs, runCount);
+        entry->width = MeasureRuns(font, text, gRuns, runCount);
         gTextStats.textsLaidOut++;
     }
     entry->lastUse = ++gCache.useClock;
@@ -244,9 +245,8 @@ void RenderPass(TextFont* font, const char* text, const TextRun* runs,
 // Renders the entry's text into a new texture: 0, or -1.
 int RenderEntry(TextFont* font, TextCacheEntry* entry)
 {
-    static TextRun runs[kTextLimit];
     const char* text = entry->text.c_str();
-    int runCount = SplitTextRuns(font, text, (int)entry->text.size(), runs,
+    int runCount = SplitTextRuns(font, text, (int)entry->text.size(), gRuns,
                                  kTextLimit);
     int limit = gSdl.maxTextureSize > 0 ? gSdl.maxTextureSize
                                         : kDefaultTextureLimit;
@@ -256,8 +256,8 @@ int RenderEntry(TextFont* font, TextCacheEntry* entry)
     if (width <= 0 || height <= 0) return -1;
     std::vector<uint32_t> pixels((size_t)width * height, 0);
     if (font->edge > 0)
-        RenderPass(font, text, runs, runCount, 1, pixels.data(), width, height);
-    RenderPass(font, text, runs, runCount, 0, pixels.data(), width, height);
+        RenderPass(font, text, gRuns, runCount, 1, pixels.data(), width, height);
+    RenderPass(font, text, gRuns, runCount, 0, pixels.data(), width, height);
     gTextStats.textsRendered++;
 
     SDL_Texture* texture = SDL_CreateTexture(gSdl.renderer,
