@@ -1,0 +1,193 @@
+// Image-load benchmark: how much the viewer's whole load of the current image
+// (decode, pixel buffer, drawable image, fit) costs next to decoding the same
+// file alone with the same library. Generates a 24-megapixel JPEG and PNG,
+// then prints the median of several runs of each.
+//
+// Usage: load_bench [RUNS] (needs a display: run it under xvfb-run if none).
+#include <jpeglib.h>
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/file_list.h"
+#include "app/frame_loop.h"
+#include "app/image_load.h"
+#include "platform/kit.h"
+
+namespace {
+
+const int Width = 6000, Height = 4000;  // 24 megapixels
+
+// A photo-like test picture: smooth gradients with a little noise, so the
+// encoders work as hard as on real photographs.
+unsigned char Sample(int x, int y, int channel, unsigned int& noise)
+{
+    noise = noise * 1103515245u + 12345u;
+    int base = channel == 0 ? x * 255 / Width : channel == 1 ? y * 255 / Height : (x + y) * 255 / (Width + Height);
+    int value = base + static_cast<int>((noise >> 16) % 17) - 8;
+    return static_cast<unsigned char>(std::min(255, std::max(0, value)));
+}
+
+void WriteJpeg(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = Width;
+    info.image_height = Height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(Width * 3);
+    unsigned int noise = 1;
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < Width; x++)
+            for (int c = 0; c < 3; c++) row[x * 3 + c] = Sample(x, info.next_scanline, c, noise);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    fclose(file);
+}
+
+void WritePng(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_compression_level(png, 3);
+    png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(Width * 4);
+    unsigned int noise = 7;
+    for (int y = 0; y < Height; y++) {
+        for (int x = 0; x < Width; x++) {
+            for (int c = 0; c < 3; c++) row[x * 4 + c] = Sample(x, y, c, noise);
+            row[x * 4 + 3] = 255;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    fclose(file);
+}
+
+// Decoding alone, the plain way each library is used.
+void DecodeJpegAlone(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    info.dct_method = JDCT_ISLOW;
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    std::vector<unsigned char> pixels(static_cast<size_t>(info.output_width) * info.output_height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {pixels.data() + static_cast<size_t>(info.output_scanline) * info.output_width * 3};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    fclose(file);
+}
+
+void DecodePngAlone(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_read_info(png, info);
+    size_t stride = png_get_rowbytes(png, info);
+    std::vector<unsigned char> pixels(stride * png_get_image_height(png, info));
+    std::vector<png_bytep> rows(png_get_image_height(png, info));
+    for (size_t y = 0; y < rows.size(); y++) rows[y] = pixels.data() + y * stride;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(file);
+}
+
+void LoadThroughViewer(const std::string& path)
+{
+    snprintf(gFiles.entries[0], sizeof gFiles.entries[0], "%s", path.c_str());
+    gFiles.count = 1;
+    gFiles.currentIndex = 0;
+    LoadCurrentImage();
+    if (gImage.pixelBuffer == -1) {
+        fprintf(stderr, "load_bench: the viewer could not load %s\n", path.c_str());
+        exit(1);
+    }
+}
+
+double MedianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; i++) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    char folder[] = "/tmp/pixavel-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return 1;
+    std::string jpeg = std::string(folder) + "/photo.jpg";
+    std::string png = std::string(folder) + "/photo.png";
+    fprintf(stderr, "generating %dx%d test images in %s ...\n", Width, Height, folder);
+    WriteJpeg(jpeg);
+    WritePng(png);
+
+    ResetViewerState();
+    SetScreenMode(1280, 720, 32, 60);
+    ChangeWindowMode(1);
+    ResizeWindow(1280, 720);
+    if (StartUpKit() < 0) {
+        fprintf(stderr, "load_bench: the kit did not start (no display?)\n");
+        return 1;
+    }
+    SetPremultiplyOnLoad(1);
+
+    printf("%-22s %12s %14s %8s\n", "image (24 MP)", "decode (ms)", "viewer (ms)", "ratio");
+    struct Row {
+        const char* name;
+        std::string path;
+        void (*decode)(const std::string&);
+    } rows[] = {{"JPEG, libjpeg", jpeg, DecodeJpegAlone}, {"PNG RGBA, libpng", png, DecodePngAlone}};
+    for (const Row& row : rows) {
+        double decode = MedianMs(runs, [&] { row.decode(row.path); });
+        double load = MedianMs(runs, [&] { LoadThroughViewer(row.path); });
+        printf("%-22s %12.1f %14.1f %8.2f\n", row.name, decode, load, load / decode);
+    }
+    ShutDownKit();
+    unlink(jpeg.c_str());
+    unlink(png.c_str());
+    rmdir(folder);
+    return 0;
+}
