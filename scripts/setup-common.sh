@@ -5,12 +5,14 @@ PIXAVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Build tools and the libraries the viewer links with.
 PIXAVEL_BUILD_PACKAGES="cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev libjpeg-dev libx11-dev"
+# OpenGL for SDL's renderer (Mesa's drivers, software rendering included).
+PIXAVEL_GL_PACKAGES="libgl1 libgl1-mesa-dri"
 # A font with Latin, Cyrillic and Japanese glyphs for the labels and names.
 PIXAVEL_FONT_PACKAGES="fontconfig fonts-dejavu-core fonts-ipafont-gothic"
 # What the tests need besides: GoogleTest, a virtual display with a window
 # manager, X input and inspection tools, Mesa's software OpenGL, clang's
 # fuzzing and sanitizer runtimes.
-PIXAVEL_TEST_PACKAGES="libgtest-dev xvfb openbox xdotool wmctrl x11-utils libgl1-mesa-dri clang libclang-rt-14-dev"
+PIXAVEL_TEST_PACKAGES="libgtest-dev xvfb openbox xdotool wmctrl x11-utils clang libclang-rt-14-dev"
 
 pixavel_install_missing() {
     local missing=()
