@@ -21,6 +21,7 @@ const int kBuiltInIconResource = 1002;
 const int kDefaultClientWidth = 640;
 const int kDefaultClientHeight = 480;
 const int kFrameWaitMs = 1000;  // how long the window manager may take to frame the window
+const int kSizeChangeWaitMs = 500;  // ... or to answer a change of form
 
 std::vector<void (*)(void)> gShutdownSteps;
 
@@ -48,6 +49,17 @@ void ClampToBackBuffer(int* width, int* height)
     if (*height > gSdlWindow.backBufferHeight) *height = gSdlWindow.backBufferHeight;
     if (*width < 1) *width = 1;
     if (*height < 1) *height = 1;
+}
+
+// The user cannot make the framed window larger than the back buffer. Only
+// set while windowed: X11 re-applies the size SDL knows with the hint, which
+// would undo a full-screen change in progress.
+void LimitToBackBuffer(void)
+{
+    int width, height;
+    SDL_GetWindowMaximumSize(gSdl.window, &width, &height);
+    if (width == gSdlWindow.backBufferWidth && height == gSdlWindow.backBufferHeight) return;
+    SDL_SetWindowMaximumSize(gSdl.window, gSdlWindow.backBufferWidth, gSdlWindow.backBufferHeight);
 }
 
 void MoveOuterTo(int left, int top)
@@ -135,7 +147,7 @@ int CreateKitWindow(void)
         fprintf(stderr, "Pixavel: cannot create the window: %s\n", SDL_GetError());
         return -1;
     }
-    SDL_SetWindowMaximumSize(gSdl.window, gSdlWindow.backBufferWidth, gSdlWindow.backBufferHeight);
+    if (gSdlWindow.windowed) LimitToBackBuffer();
     SetWindowClass(gSdl.window);
     if (gSdlWindow.builtInIcon) SetBuiltInWindowIcon(gSdl.window);
     return 0;
@@ -174,6 +186,19 @@ int StartVideo(void)
 }
 
 }  // namespace
+
+void WaitForWindowSizeChange(int oldWidth, int oldHeight)
+{
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        int width, height;
+        SDL_GetWindowSize(gSdl.window, &width, &height);
+        if (width != oldWidth || height != oldHeight) return;
+        if (SDL_GetTicks() - start >= (Uint32)kSizeChangeWaitMs) return;
+        SDL_Delay(5);
+    }
+}
 
 void AddKitShutdownStep(void (*releaseAll)(void))
 {
@@ -295,12 +320,17 @@ int ChangeWindowMode(int windowed)
     if (windowed == gSdlWindow.windowed) return 0;
     gSdlWindow.windowed = windowed;
     if (gSdl.window == nullptr) return 0;
-    if (!windowed) {
-        // Full screen on the primary display, at its size.
+    if (!windowed && SDL_GetWindowDisplayIndex(gSdl.window) != 0) {
+        // Full screen belongs on the primary display, at its size.
         SDL_SetWindowPosition(gSdl.window, (int)SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                               (int)SDL_WINDOWPOS_CENTERED_DISPLAY(0));
     }
-    return SDL_SetWindowFullscreen(gSdl.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? 0 : -1;
+    int width, height;
+    SDL_GetWindowSize(gSdl.window, &width, &height);
+    if (SDL_SetWindowFullscreen(gSdl.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return -1;
+    WaitForWindowSizeChange(width, height);
+    if (windowed) LimitToBackBuffer();
+    return 0;
 }
 
 int SetScreenMode(int width, int height, int colorBits, int refreshRate)
@@ -308,9 +338,10 @@ int SetScreenMode(int width, int height, int colorBits, int refreshRate)
     (void)colorBits;    // the renderer always draws in 32-bit colour
     (void)refreshRate;  // the display keeps its own rate; the viewer paces itself
     if (width <= 0 || height <= 0) return -1;
+    if (width == gSdlWindow.backBufferWidth && height == gSdlWindow.backBufferHeight) return 0;
     gSdlWindow.backBufferWidth = width;
     gSdlWindow.backBufferHeight = height;
-    if (gSdl.window != nullptr) SDL_SetWindowMaximumSize(gSdl.window, width, height);
+    if (gSdl.window != nullptr && gSdlWindow.windowed) LimitToBackBuffer();
     return 0;
 }
 

@@ -38,7 +38,9 @@ void SetWindowBorderless(void* window, int borderless)
     SDL_Window* sdlWindow = (SDL_Window*)window;
     if (sdlWindow == nullptr) return;
     SDL_SetWindowBordered(sdlWindow, borderless ? SDL_FALSE : SDL_TRUE);
-    SDL_SetWindowResizable(sdlWindow, borderless ? SDL_FALSE : SDL_TRUE);
+    // Stays resizable while borderless: on X11 a window of fixed size cannot
+    // be maximised, and without a frame there is no edge to drag anyway.
+    SDL_SetWindowResizable(sdlWindow, SDL_TRUE);
     SetSkipTaskbar(sdlWindow, borderless != 0);
 }
 
@@ -46,6 +48,15 @@ void ShowWindowState(void* window, int command)
 {
     SDL_Window* sdlWindow = (SDL_Window*)window;
     if (sdlWindow == nullptr) return;
-    if (command == kShowMaximized) SDL_MaximizeWindow(sdlWindow);
-    if (command == kShowRestored) SDL_RestoreWindow(sdlWindow);
+    if (command != kShowMaximized && command != kShowRestored) return;
+    const Uint32 maximized = SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MAXIMIZED;
+    if ((command == kShowMaximized) == (maximized != 0)) return;
+    int width, height;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    if (command == kShowMaximized) {
+        SDL_MaximizeWindow(sdlWindow);
+    } else {
+        SDL_RestoreWindow(sdlWindow);
+    }
+    WaitForWindowSizeChange(width, height);
 }
