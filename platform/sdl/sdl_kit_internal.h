@@ -22,6 +22,8 @@ struct SdlKitState {
     int samplingMode;        // 0 nearest, 1 bilinear for scaled images
     int premultiplyOnLoad;   // SetPremultiplyOnLoad's setting, 1 at start
     int maxTextureSize;      // the renderer's largest texture side in pixels
+    int fontCachePremultiplied;  // SetFontCachePremultiplied's setting
+    int blendMode;           // SetBlend's mode; 17 premultiplied alpha
 };
 extern SdlKitState gSdl;
 
@@ -49,7 +51,10 @@ void AppendTextureCommand(SDL_Texture* texture, uint64_t textureId,
 // Appends untextured triangles (three vertices each), colours premultiplied.
 void AppendTriangles(const SDL_Vertex* vertices, int count);
 
-// Appends one-pixel lines as point pairs, in one premultiplied colour.
+// Appends one-pixel lines as point pairs, in one premultiplied colour. A
+// pair (a, b) covers the pixels from a's pixel up to, not including, b's
+// along the longer axis, one pixel per step, like the line through the two
+// pixels' centres; the points may be fractional on the shorter axis.
 void AppendLines(const SDL_FPoint* points, int pointCount, SDL_Color color);
 
 // Appends filled rectangles in one premultiplied colour.
@@ -63,5 +68,59 @@ void ForgetTexture(SDL_Texture* texture);
 // would, without presenting, and reads the target's pixels in the rectangle
 // (x, y, width, height) as 0xAARRGGBB, row by row. 0, or -1.
 int RenderFrameForTest(uint32_t* pixels, int x, int y, int width, int height);
+
+// The number of commands in the frame's list: consecutive lines of one
+// colour, rectangles of one colour and triangles share one command.
+int CountDrawCommandsForTest(void);
+
+// Modules that hold SDL resources (images, pixel buffers, fonts) register a
+// release step; every ShutDownKit runs the steps, newest first, while the
+// renderer still exists. A step stays registered for later starts, and
+// registering the same step again keeps one.
+void AddKitShutdownStep(void (*releaseAll)(void));
+
+// The window's settings, made before start and applied to the window at
+// StartUpKit, and the requests its messages raise.
+struct SdlWindowSettings {
+    char title[512];         // UTF-8, never cut inside a character
+    char className[256];     // the X11 WM_CLASS, empty for SDL's default
+    int builtInIcon;         // 1 once icon resource 1002 was asked for
+    int windowed;            // 1 windowed, 0 full screen (the default)
+    int backBufferWidth;     // SetScreenMode's size: the largest client
+    int backBufferHeight;    //   area the window may have
+    int resizable;           // the user may resize the framed window
+    int sizeRequested;       // ResizeWindow made before start
+    int requestedWidth, requestedHeight;
+    int placeRequested;      // PlaceWindow made before start
+    int requestedLeft, requestedTop;  // outer position, frame included
+    int closeButtonEnds;     // 1: the close button ends the program
+    int closeRequested;      // the close button was pressed, not yet taken
+    int quitRequested;       // a termination signal or the window is gone
+};
+extern SdlWindowSettings gSdlWindow;
+
+// Lets SDL see the window manager's answer to a change of form (maximise,
+// restore, full screen): until then SDL keeps the old size, and its next
+// change of the window would put that size back. Returns once the size
+// differs from the one given, or after half a second.
+void WaitForWindowSizeChange(int oldWidth, int oldHeight);
+
+// The window's input: every event PumpMessages takes goes through here, so
+// presses and drops between two reads are not lost.
+void NoteInputEvent(const SDL_Event& event);
+// Applies the input settings made before start (cursor, drops) to the new
+// window; forgets every latched input and dropped path at shutdown.
+void ApplyInputSettings(void);
+void ForgetInput(void);
+
+// The longest prefix of `text` (of `length` bytes) that fits in `maxBytes`
+// without ending inside a UTF-8 character.
+size_t FitUtf8(const char* text, size_t length, size_t maxBytes);
+
+// The built-in window icon in every size, on the window (all sizes through
+// _NET_WM_ICON on X11, the largest through SDL elsewhere).
+void SetBuiltInWindowIcon(SDL_Window* window);
+// The icon artwork: `size` x `size` pixels as 0xAARRGGBB, row by row.
+void DrawIconArtwork(int size, uint32_t* pixels);
 
 #endif

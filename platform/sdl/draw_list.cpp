@@ -1,0 +1,279 @@
+// The frame's list of draw commands and its carrying out.
+//
+// Every drawing operation appends here; PresentBackScreen clears the back
+// buffer to black and replays the list. Commands hold plain values (no
+// pointers into other commands), so two frames' lists can be compared.
+// Consecutive lines of one colour, rectangles of one colour and untextured
+// triangles share one command and reach the renderer in one call.
+#include <math.h>
+
+#include <vector>
+
+#include "platform/sdl/sdl_kit_internal.h"
+
+namespace {
+
+enum DrawKind { kDrawTexture, kDrawTriangles, kDrawLines, kDrawRects };
+
+struct DrawCommand {
+    DrawKind kind;
+    SDL_Color color;          // the lines' or rectangles' colour, or the
+                              // texture's colour and alpha modulation
+    int first;                // the first vertex, point or rectangle
+    int count;                // how many of them
+    SDL_Texture* texture;     // textured quads only, from here on
+    uint64_t textureId;
+    SDL_Rect source;
+    SDL_FRect target;
+    double angleDegrees;
+    SDL_FPoint centre;
+    SDL_RendererFlip flip;
+    SDL_ScaleMode scaleMode;
+    int opaque;
+};
+
+struct DrawList {
+    std::vector<DrawCommand> commands;
+    std::vector<SDL_Vertex> vertices;  // of the triangle commands
+    std::vector<SDL_FPoint> points;    // of the line commands, in pairs
+    std::vector<SDL_FRect> rects;      // of the rectangle commands
+};
+
+DrawList gFrame;
+std::vector<SDL_Vertex> gLineVertices;  // scratch, kept to avoid allocating
+uint64_t gLastTextureId = 0;
+
+bool SameColor(SDL_Color a, SDL_Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The last command when it is of `kind` (and `color`, for lines and
+// rectangles), so the new primitives can join it; else a new command.
+DrawCommand& OpenBatch(DrawKind kind, SDL_Color color, int first)
+{
+    if (!gFrame.commands.empty()) {
+        DrawCommand& last = gFrame.commands.back();
+        if (last.kind == kind && (kind == kDrawTriangles || SameColor(last.color, color)))
+            return last;
+    }
+    DrawCommand command{};
+    command.kind = kind;
+    command.color = color;
+    command.first = first;
+    gFrame.commands.push_back(command);
+    return gFrame.commands.back();
+}
+
+SDL_Vertex MakeVertex(float x, float y, SDL_Color color)
+{
+    SDL_Vertex vertex{};
+    vertex.position.x = x;
+    vertex.position.y = y;
+    vertex.color = color;
+    return vertex;
+}
+
+// One line pair as two triangles: a band one pixel across, centred on the
+// line through the pixel centres, spanning the pixels from a's up to b's
+// along the longer axis. Each step along that axis covers exactly one pixel
+// centre, so the result matches a one-pixel line without gaps or doubles.
+void AddLineQuad(std::vector<SDL_Vertex>& out, SDL_FPoint a, SDL_FPoint b, SDL_Color color)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    if (dx == 0.0f && dy == 0.0f) return;
+    const bool alongX = fabsf(dx) >= fabsf(dy);
+    const float ua = alongX ? a.x : a.y;
+    const float va = alongX ? a.y : a.x;
+    const float du = alongX ? dx : dy;
+    const float slope = (alongX ? dy : dx) / du;
+    // The covered pixel edges along u: [ua, ub) forward, (ub, ua] backward.
+    const float u0 = du > 0 ? ua : ua + du + 1.0f;
+    const float u1 = du > 0 ? ua + du : ua + 1.0f;
+    const float v0 = va + 0.5f + (u0 - 0.5f - ua) * slope;
+    const float v1 = va + 0.5f + (u1 - 0.5f - ua) * slope;
+    const float corners[4][2] = {
+        {u0, v0 - 0.5f}, {u1, v1 - 0.5f}, {u1, v1 + 0.5f}, {u0, v0 + 0.5f}};
+    SDL_Vertex quad[4];
+    for (int i = 0; i < 4; i++) {
+        const float u = corners[i][0];
+        const float v = corners[i][1];
+        quad[i] = alongX ? MakeVertex(u, v, color) : MakeVertex(v, u, color);
+    }
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int index : order) out.push_back(quad[index]);
+}
+
+void CarryOutTexture(SDL_Renderer* renderer, const DrawCommand& command)
+{
+    SDL_Texture* texture = command.texture;
+    SDL_SetTextureBlendMode(texture, command.opaque ? SDL_BLENDMODE_NONE : PremultipliedBlendMode());
+    SDL_SetTextureColorMod(texture, command.color.r, command.color.g, command.color.b);
+    SDL_SetTextureAlphaMod(texture, command.color.a);
+    SDL_SetTextureScaleMode(texture, command.scaleMode);
+    SDL_RenderCopyExF(renderer, texture, &command.source, &command.target, command.angleDegrees,
+                      &command.centre, command.flip);
+}
+
+void CarryOutLines(SDL_Renderer* renderer, const DrawCommand& command)
+{
+    gLineVertices.clear();
+    for (int i = 0; i + 1 < command.count; i += 2) {
+        AddLineQuad(gLineVertices, gFrame.points[command.first + i],
+                    gFrame.points[command.first + i + 1], command.color);
+    }
+    if (!gLineVertices.empty())
+        SDL_RenderGeometry(renderer, nullptr, gLineVertices.data(), (int)gLineVertices.size(), nullptr, 0);
+}
+
+// Clears the back buffer to black and replays the frame's list into it.
+int CarryOutFrame(void)
+{
+    SDL_Renderer* renderer = gSdl.renderer;
+    if (renderer == nullptr) return -1;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, PremultipliedBlendMode());
+    for (const DrawCommand& command : gFrame.commands) {
+        switch (command.kind) {
+        case kDrawTexture:
+            CarryOutTexture(renderer, command);
+            break;
+        case kDrawTriangles:
+            SDL_RenderGeometry(renderer, nullptr, &gFrame.vertices[command.first], command.count,
+                               nullptr, 0);
+            break;
+        case kDrawLines:
+            CarryOutLines(renderer, command);
+            break;
+        case kDrawRects:
+            SDL_SetRenderDrawColor(renderer, command.color.r, command.color.g, command.color.b,
+                                   command.color.a);
+            SDL_RenderFillRectsF(renderer, &gFrame.rects[command.first], command.count);
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+SDL_BlendMode PremultipliedBlendMode(void)
+{
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_Color PremultipliedColor(ColorValue color, int opacity)
+{
+    if (opacity < 0) opacity = 0;
+    if (opacity > 255) opacity = 255;
+    const int red = (int)((color >> 16) & 0xFF);
+    const int green = (int)((color >> 8) & 0xFF);
+    const int blue = (int)(color & 0xFF);
+    SDL_Color result;
+    result.r = (Uint8)((red * opacity + 127) / 255);
+    result.g = (Uint8)((green * opacity + 127) / 255);
+    result.b = (Uint8)((blue * opacity + 127) / 255);
+    result.a = (Uint8)opacity;
+    return result;
+}
+
+uint64_t NextTextureId(void)
+{
+    return ++gLastTextureId;
+}
+
+void AppendTextureCommand(SDL_Texture* texture, uint64_t textureId, const SDL_Rect& source,
+                          const SDL_FRect& target, double angleDegrees, SDL_FPoint centre,
+                          SDL_RendererFlip flip, SDL_Color modulate, SDL_ScaleMode scaleMode,
+                          int opaque)
+{
+    if (texture == nullptr) return;
+    DrawCommand command{};
+    command.kind = kDrawTexture;
+    command.color = modulate;
+    command.texture = texture;
+    command.textureId = textureId;
+    command.source = source;
+    command.target = target;
+    command.angleDegrees = angleDegrees;
+    command.centre = centre;
+    command.flip = flip;
+    command.scaleMode = scaleMode;
+    command.opaque = opaque ? 1 : 0;
+    gFrame.commands.push_back(command);
+}
+
+void AppendTriangles(const SDL_Vertex* vertices, int count)
+{
+    count -= count % 3;
+    if (vertices == nullptr || count <= 0) return;
+    DrawCommand& batch = OpenBatch(kDrawTriangles, SDL_Color{0, 0, 0, 0}, (int)gFrame.vertices.size());
+    gFrame.vertices.insert(gFrame.vertices.end(), vertices, vertices + count);
+    batch.count += count;
+}
+
+void AppendLines(const SDL_FPoint* points, int pointCount, SDL_Color color)
+{
+    pointCount -= pointCount % 2;
+    if (points == nullptr || pointCount <= 0) return;
+    DrawCommand& batch = OpenBatch(kDrawLines, color, (int)gFrame.points.size());
+    gFrame.points.insert(gFrame.points.end(), points, points + pointCount);
+    batch.count += pointCount;
+}
+
+void AppendFilledRects(const SDL_FRect* rects, int count, SDL_Color color)
+{
+    if (rects == nullptr || count <= 0) return;
+    DrawCommand& batch = OpenBatch(kDrawRects, color, (int)gFrame.rects.size());
+    gFrame.rects.insert(gFrame.rects.end(), rects, rects + count);
+    batch.count += count;
+}
+
+void ForgetTexture(SDL_Texture* texture)
+{
+    std::vector<DrawCommand>& commands = gFrame.commands;
+    size_t kept = 0;
+    for (size_t i = 0; i < commands.size(); i++) {
+        if (commands[i].kind == kDrawTexture && commands[i].texture == texture) continue;
+        commands[kept++] = commands[i];
+    }
+    commands.resize(kept);
+}
+
+int ClearTargetScreen(void)
+{
+    // Capacity is kept, so a steady frame allocates nothing.
+    gFrame.commands.clear();
+    gFrame.vertices.clear();
+    gFrame.points.clear();
+    gFrame.rects.clear();
+    return 0;
+}
+
+int PresentBackScreen(void)
+{
+    if (CarryOutFrame() != 0) return -1;
+    SDL_RenderPresent(gSdl.renderer);
+    return 0;
+}
+
+int RenderFrameForTest(uint32_t* pixels, int x, int y, int width, int height)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0) return -1;
+    if (CarryOutFrame() != 0) return -1;
+    SDL_Rect area = {x, y, width, height};
+    if (SDL_RenderReadPixels(gSdl.renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels, width * 4) != 0)
+        return -1;
+    return 0;
+}
+
+int CountDrawCommandsForTest(void)
+{
+    return (int)gFrame.commands.size();
+}

@@ -1,0 +1,148 @@
+// Pixavel's window icon, drawn by the program itself in every size it
+// offers: a magnifying glass over a grid of coloured pixels, the lens
+// showing the pixels beneath it enlarged.
+#include <math.h>
+
+#include <vector>
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+
+#include "platform/sdl/sdl_kit_internal.h"
+
+namespace {
+
+const int kIconSizes[] = {128, 96, 48, 32, 16};
+const int kSamplesPerAxis = 4;  // each icon pixel averages 4 x 4 samples
+
+struct Rgb {
+    float r, g, b;
+};
+
+const Rgb kGridColors[4] = {{0.18f, 0.23f, 0.35f}, {0.23f, 0.30f, 0.46f},
+                            {0.29f, 0.39f, 0.57f}, {0.36f, 0.49f, 0.69f}};
+const Rgb kLensColors[4] = {{0.95f, 0.76f, 0.31f}, {0.97f, 0.51f, 0.33f},
+                            {0.30f, 0.56f, 0.47f}, {0.71f, 0.26f, 0.42f}};
+const Rgb kRimColor = {0.91f, 0.91f, 0.91f};
+const Rgb kHandleColor = {0.17f, 0.17f, 0.17f};
+
+const float kLensX = 0.42f, kLensY = 0.42f, kLensRadius = 0.25f, kRimWidth = 0.06f;
+
+Rgb CellColor(const Rgb* palette, float x, float y, float cells)
+{
+    const int column = (int)floorf(x * cells);
+    const int row = (int)floorf(y * cells);
+    return palette[((column * 3 + row * 5) % 4 + 4) % 4];
+}
+
+bool InsideRoundedTile(float x, float y)
+{
+    const float margin = 0.04f, radius = 0.2f;
+    const float nearX = fminf(fmaxf(x, margin + radius), 1.0f - margin - radius);
+    const float nearY = fminf(fmaxf(y, margin + radius), 1.0f - margin - radius);
+    return hypotf(x - nearX, y - nearY) <= radius;
+}
+
+float DistanceToHandle(float x, float y)
+{
+    const float ax = 0.62f, ay = 0.62f, bx = 0.86f, by = 0.86f;
+    float t = ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
+    t = fminf(fmaxf(t, 0.0f), 1.0f);
+    return hypotf(x - (ax + t * (bx - ax)), y - (ay + t * (by - ay)));
+}
+
+// The artwork's colour at one point of the unit square; false where it is
+// transparent.
+bool SampleArtwork(float x, float y, Rgb* color)
+{
+    const float lensDistance = hypotf(x - kLensX, y - kLensY);
+    bool covered = false;
+    if (InsideRoundedTile(x, y)) {
+        *color = CellColor(kGridColors, x, y, 8.0f);
+        covered = true;
+    }
+    if (DistanceToHandle(x, y) <= 0.065f) {
+        *color = kHandleColor;
+        covered = true;
+    }
+    if (lensDistance <= kLensRadius) {
+        // The grid under the lens, twice as large, with a glint at its top left.
+        *color = CellColor(kLensColors, kLensX + (x - kLensX) * 0.5f, kLensY + (y - kLensY) * 0.5f, 8.0f);
+        if (hypotf(x - (kLensX - 0.09f), y - (kLensY - 0.09f)) < 0.06f) *color = {1.0f, 1.0f, 1.0f};
+        covered = true;
+    } else if (lensDistance <= kLensRadius + kRimWidth) {
+        *color = kRimColor;
+        covered = true;
+    }
+    return covered;
+}
+
+// Sets _NET_WM_ICON with every size; false when the window is not on X11.
+bool SetX11Icon(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    std::vector<unsigned long> data;  // Xlib passes 32-bit properties as longs
+    std::vector<uint32_t> pixels;
+    for (int size : kIconSizes) {
+        pixels.resize((size_t)size * size);
+        DrawIconArtwork(size, pixels.data());
+        data.push_back((unsigned long)size);
+        data.push_back((unsigned long)size);
+        data.insert(data.end(), pixels.begin(), pixels.end());
+    }
+    Display* display = info.info.x11.display;
+    const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, info.info.x11.window, iconAtom, XA_CARDINAL, 32, PropModeReplace,
+                    (const unsigned char*)data.data(), (int)data.size());
+    XFlush(display);
+    return true;
+}
+
+}  // namespace
+
+void DrawIconArtwork(int size, uint32_t* pixels)
+{
+    const float samples = (float)(kSamplesPerAxis * kSamplesPerAxis);
+    for (int row = 0; row < size; row++) {
+        for (int column = 0; column < size; column++) {
+            float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+            for (int sy = 0; sy < kSamplesPerAxis; sy++) {
+                for (int sx = 0; sx < kSamplesPerAxis; sx++) {
+                    const float x = (column + (sx + 0.5f) / kSamplesPerAxis) / size;
+                    const float y = (row + (sy + 0.5f) / kSamplesPerAxis) / size;
+                    Rgb color;
+                    if (!SampleArtwork(x, y, &color)) continue;
+                    red += color.r;
+                    green += color.g;
+                    blue += color.b;
+                    alpha += 1.0f;
+                }
+            }
+            uint32_t pixel = 0;
+            if (alpha > 0.0f) {
+                // Averaged over the covered samples only: the colours stay
+                // unpremultiplied, as icon formats expect.
+                pixel = ((uint32_t)lroundf(alpha / samples * 255.0f) << 24) |
+                        ((uint32_t)lroundf(red / alpha * 255.0f) << 16) |
+                        ((uint32_t)lroundf(green / alpha * 255.0f) << 8) |
+                        (uint32_t)lroundf(blue / alpha * 255.0f);
+            }
+            pixels[(size_t)row * size + column] = pixel;
+        }
+    }
+}
+
+void SetBuiltInWindowIcon(SDL_Window* window)
+{
+    if (SetX11Icon(window)) return;
+    const int size = kIconSizes[0];
+    std::vector<uint32_t> pixels((size_t)size * size);
+    DrawIconArtwork(size, pixels.data());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}

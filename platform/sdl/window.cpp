@@ -1,0 +1,401 @@
+// The kit's start and end, its one window and the window's messages.
+//
+// The window is made hidden, given its class, icon and place, then shown,
+// so it never appears at a wrong spot. Positions the viewer saves and
+// restores are the outer window's (frame included), as the window manager
+// reports them; SDL works with the client area, so the frame extents are
+// added or taken off here.
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+#include "platform/sdl/sdl_kit_internal.h"
+
+namespace {
+
+const int kBuiltInIconResource = 1002;
+const int kDefaultClientWidth = 640;
+const int kDefaultClientHeight = 480;
+const int kFrameWaitMs = 1000;  // how long the window manager may take to frame the window
+const int kSizeChangeWaitMs = 500;  // ... or to answer a change of form
+
+std::vector<void (*)(void)> gShutdownSteps;
+
+void CopyUtf8(char* out, size_t size, const char* text)
+{
+    const size_t length = FitUtf8(text, strlen(text), size - 1);
+    memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+int FrameExtents(int* left, int* top)
+{
+    int bottom, right;
+    if (SDL_GetWindowBordersSize(gSdl.window, top, left, &bottom, &right) != 0) {
+        *left = 0;
+        *top = 0;
+        return -1;
+    }
+    return 0;
+}
+
+void ClampToBackBuffer(int* width, int* height)
+{
+    if (*width > gSdlWindow.backBufferWidth) *width = gSdlWindow.backBufferWidth;
+    if (*height > gSdlWindow.backBufferHeight) *height = gSdlWindow.backBufferHeight;
+    if (*width < 1) *width = 1;
+    if (*height < 1) *height = 1;
+}
+
+// The user cannot make the framed window larger than the back buffer. Only
+// set while windowed: X11 re-applies the size SDL knows with the hint, which
+// would undo a full-screen change in progress.
+void LimitToBackBuffer(void)
+{
+    int width, height;
+    SDL_GetWindowMaximumSize(gSdl.window, &width, &height);
+    if (width == gSdlWindow.backBufferWidth && height == gSdlWindow.backBufferHeight) return;
+    SDL_SetWindowMaximumSize(gSdl.window, gSdlWindow.backBufferWidth, gSdlWindow.backBufferHeight);
+}
+
+void MoveOuterTo(int left, int top)
+{
+    int frameLeft, frameTop;
+    FrameExtents(&frameLeft, &frameTop);
+    SDL_SetWindowPosition(gSdl.window, left + frameLeft, top + frameTop);
+}
+
+// Waits until the window manager has framed the new window and told its
+// frame extents, so the outer position can be read and set exactly.
+void WaitForFrame(void)
+{
+    const Uint32 start = SDL_GetTicks();
+    int left, top;
+    while (FrameExtents(&left, &top) != 0 && SDL_GetTicks() - start < (Uint32)kFrameWaitMs) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+}
+
+// The X11 WM_CLASS, set on the still hidden window, also when SDL's video
+// was started (to list the displays) before the class name was known.
+void SetWindowClass(SDL_Window* window)
+{
+    if (gSdlWindow.className[0] == '\0') return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XClassHint hint;
+    hint.res_name = gSdlWindow.className;
+    hint.res_class = gSdlWindow.className;
+    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+}
+
+int OpenRenderer(void)
+{
+    int index = -1;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); i++) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && strcmp(info.name, "opengl") == 0) index = i;
+    }
+    if (index < 0) {
+        fprintf(stderr, "Pixavel: the OpenGL renderer is not available\n");
+        return -1;
+    }
+    gSdl.renderer = SDL_CreateRenderer(gSdl.window, index, SDL_RENDERER_ACCELERATED);
+    if (gSdl.renderer == nullptr) {
+        fprintf(stderr, "Pixavel: cannot start OpenGL drawing: %s\n", SDL_GetError());
+        return -1;
+    }
+    if (SDL_SetRenderDrawBlendMode(gSdl.renderer, PremultipliedBlendMode()) != 0) {
+        fprintf(stderr, "Pixavel: the renderer lacks premultiplied-alpha blending\n");
+        return -1;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(gSdl.renderer, &info);
+    gSdl.maxTextureSize = info.max_texture_width < info.max_texture_height ? info.max_texture_width
+                                                                            : info.max_texture_height;
+    return 0;
+}
+
+int CreateKitWindow(void)
+{
+    int width = gSdlWindow.sizeRequested ? gSdlWindow.requestedWidth : kDefaultClientWidth;
+    int height = gSdlWindow.sizeRequested ? gSdlWindow.requestedHeight : kDefaultClientHeight;
+    if (width <= 0 || height <= 0) {
+        width = kDefaultClientWidth;
+        height = kDefaultClientHeight;
+    }
+    ClampToBackBuffer(&width, &height);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (gSdlWindow.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    int x = (int)SDL_WINDOWPOS_UNDEFINED_DISPLAY(0);
+    int y = (int)SDL_WINDOWPOS_UNDEFINED_DISPLAY(0);
+    if (!gSdlWindow.windowed) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    } else if (gSdlWindow.placeRequested) {
+        // Not framed yet: the window manager puts the frame's corner here.
+        x = gSdlWindow.requestedLeft;
+        y = gSdlWindow.requestedTop;
+    }
+    gSdl.window = SDL_CreateWindow(gSdlWindow.title, x, y, width, height, flags);
+    if (gSdl.window == nullptr) {
+        fprintf(stderr, "Pixavel: cannot create the window: %s\n", SDL_GetError());
+        return -1;
+    }
+    if (gSdlWindow.windowed) LimitToBackBuffer();
+    SetWindowClass(gSdl.window);
+    if (gSdlWindow.builtInIcon) SetBuiltInWindowIcon(gSdl.window);
+    return 0;
+}
+
+void ShowKitWindow(void)
+{
+    SDL_ShowWindow(gSdl.window);
+    if (!gSdlWindow.windowed) return;
+    WaitForFrame();
+    if (!gSdlWindow.placeRequested) return;
+    int left, top;
+    QueryWindowPosition(&left, &top);
+    if (left != gSdlWindow.requestedLeft || top != gSdlWindow.requestedTop)
+        MoveOuterTo(gSdlWindow.requestedLeft, gSdlWindow.requestedTop);
+}
+
+void SetStartHints(void)
+{
+    // SDL reads the X11 class from the environment when its video starts.
+    if (gSdlWindow.className[0] != '\0') SDL_setenv("SDL_VIDEO_X11_WMCLASS", gSdlWindow.className, 1);
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // the close button only asks
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");      // one drawing pixel per screen pixel
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");     // the click that activates counts
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+}
+
+// SDL's video, started once: listing the displays needs it before the kit
+// starts.
+int StartVideo(void)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    SetStartHints();
+    return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+void WaitForWindowSizeChange(int oldWidth, int oldHeight)
+{
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        int width, height;
+        SDL_GetWindowSize(gSdl.window, &width, &height);
+        if (width != oldWidth || height != oldHeight) return;
+        if (SDL_GetTicks() - start >= (Uint32)kSizeChangeWaitMs) return;
+        SDL_Delay(5);
+    }
+}
+
+void AddKitShutdownStep(void (*releaseAll)(void))
+{
+    for (void (*step)(void) : gShutdownSteps)
+        if (step == releaseAll) return;
+    gShutdownSteps.push_back(releaseAll);
+}
+
+int StartUpKit(void)
+{
+    if (gSdl.window != nullptr) return 0;
+    if (StartVideo() != 0) {
+        fprintf(stderr, "Pixavel: cannot open the display: %s\n", SDL_GetError());
+        return -1;
+    }
+    gSdlWindow.closeRequested = 0;
+    gSdlWindow.quitRequested = 0;
+    if (CreateKitWindow() != 0 || OpenRenderer() != 0) {
+        ShutDownKit();
+        return -1;
+    }
+    SDL_StopTextInput();  // no input method: the viewer reads keys, not text
+    ApplyInputSettings();
+    ShowKitWindow();
+    return 0;
+}
+
+int ShutDownKit(void)
+{
+    for (size_t i = gShutdownSteps.size(); i-- > 0;) gShutdownSteps[i]();
+    ClearTargetScreen();
+    ForgetInput();
+    if (gSdl.renderer != nullptr) SDL_DestroyRenderer(gSdl.renderer);
+    if (gSdl.window != nullptr) SDL_DestroyWindow(gSdl.window);
+    gSdl.renderer = nullptr;
+    gSdl.window = nullptr;
+    SDL_Quit();
+    return 0;
+}
+
+int PumpMessages(void)
+{
+    if (gSdl.window == nullptr) return -1;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            gSdlWindow.quitRequested = 1;
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            if (gSdlWindow.closeButtonEnds) {
+                gSdlWindow.quitRequested = 1;
+            } else {
+                gSdlWindow.closeRequested = 1;
+            }
+        } else {
+            NoteInputEvent(event);
+        }
+    }
+    return gSdlWindow.quitRequested ? -1 : 0;
+}
+
+int TakeCloseRequest(int take)
+{
+    const int pending = gSdlWindow.closeRequested;
+    if (take) gSdlWindow.closeRequested = 0;
+    return pending;
+}
+
+void* GetKitWindowHandle(void)
+{
+    return gSdl.window;
+}
+
+int SetWindowTitle(const char* title)
+{
+    if (title == nullptr) return -1;
+    CopyUtf8(gSdlWindow.title, sizeof gSdlWindow.title, title);
+    if (gSdl.window != nullptr) SDL_SetWindowTitle(gSdl.window, gSdlWindow.title);
+    return 0;
+}
+
+int SetWindowClassName(const char* name)
+{
+    if (name == nullptr || gSdl.window != nullptr) return -1;  // only before the window exists
+    CopyUtf8(gSdlWindow.className, sizeof gSdlWindow.className, name);
+    return 0;
+}
+
+int SetWindowIconResource(int resourceId)
+{
+    if (resourceId != kBuiltInIconResource) return -1;
+    gSdlWindow.builtInIcon = 1;
+    if (gSdl.window != nullptr) SetBuiltInWindowIcon(gSdl.window);
+    return 0;
+}
+
+int CountMonitors(void)
+{
+    if (StartVideo() != 0) return -1;
+    const int count = SDL_GetNumVideoDisplays();
+    return count < 0 ? -1 : count;
+}
+
+int QueryMonitor(int index, int* left, int* top, int* width, int* height, int* primary)
+{
+    if (StartVideo() != 0) return -1;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(index, &bounds) != 0) return -1;
+    if (left != nullptr) *left = bounds.x;
+    if (top != nullptr) *top = bounds.y;
+    if (width != nullptr) *width = bounds.w;
+    if (height != nullptr) *height = bounds.h;
+    if (primary != nullptr) *primary = index == 0 ? 1 : 0;  // SDL lists the primary display first
+    return 0;
+}
+
+int ChangeWindowMode(int windowed)
+{
+    windowed = windowed != 0 ? 1 : 0;
+    if (windowed == gSdlWindow.windowed) return 0;
+    gSdlWindow.windowed = windowed;
+    if (gSdl.window == nullptr) return 0;
+    if (!windowed && SDL_GetWindowDisplayIndex(gSdl.window) != 0) {
+        // Full screen belongs on the primary display, at its size.
+        SDL_SetWindowPosition(gSdl.window, (int)SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                              (int)SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+    }
+    int width, height;
+    SDL_GetWindowSize(gSdl.window, &width, &height);
+    if (SDL_SetWindowFullscreen(gSdl.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return -1;
+    WaitForWindowSizeChange(width, height);
+    if (windowed) LimitToBackBuffer();
+    return 0;
+}
+
+int SetScreenMode(int width, int height, int colorBits, int refreshRate)
+{
+    (void)colorBits;    // the renderer always draws in 32-bit colour
+    (void)refreshRate;  // the display keeps its own rate; the viewer paces itself
+    if (width <= 0 || height <= 0) return -1;
+    if (width == gSdlWindow.backBufferWidth && height == gSdlWindow.backBufferHeight) return 0;
+    gSdlWindow.backBufferWidth = width;
+    gSdlWindow.backBufferHeight = height;
+    if (gSdl.window != nullptr && gSdlWindow.windowed) LimitToBackBuffer();
+    return 0;
+}
+
+int SetWindowResizable(int resizable, int stretchBackBuffer)
+{
+    (void)stretchBackBuffer;  // the back buffer is never stretched
+    gSdlWindow.resizable = resizable != 0 ? 1 : 0;
+    if (gSdl.window != nullptr) SDL_SetWindowResizable(gSdl.window, gSdlWindow.resizable ? SDL_TRUE : SDL_FALSE);
+    return 0;
+}
+
+int ResizeWindow(int clientWidth, int clientHeight)
+{
+    if (gSdl.window == nullptr) {
+        gSdlWindow.sizeRequested = 1;
+        gSdlWindow.requestedWidth = clientWidth;
+        gSdlWindow.requestedHeight = clientHeight;
+        return 0;
+    }
+    if (clientWidth <= 0 || clientHeight <= 0) return -1;
+    ClampToBackBuffer(&clientWidth, &clientHeight);
+    SDL_SetWindowSize(gSdl.window, clientWidth, clientHeight);
+    return 0;
+}
+
+int PlaceWindow(int outerLeft, int outerTop)
+{
+    if (gSdl.window == nullptr) {
+        gSdlWindow.placeRequested = 1;
+        gSdlWindow.requestedLeft = outerLeft;
+        gSdlWindow.requestedTop = outerTop;
+        return 0;
+    }
+    MoveOuterTo(outerLeft, outerTop);
+    return 0;
+}
+
+int QueryClientSize(int* width, int* height)
+{
+    if (gSdl.window == nullptr) return -1;
+    int w, h;
+    SDL_GetWindowSize(gSdl.window, &w, &h);
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
+    return 0;
+}
+
+int QueryWindowPosition(int* outerLeft, int* outerTop)
+{
+    if (gSdl.window == nullptr) return -1;
+    int x, y, frameLeft, frameTop;
+    SDL_GetWindowPosition(gSdl.window, &x, &y);
+    FrameExtents(&frameLeft, &frameTop);
+    if (outerLeft != nullptr) *outerLeft = x - frameLeft;
+    if (outerTop != nullptr) *outerTop = y - frameTop;
+    return 0;
+}

@@ -1,0 +1,37 @@
+// Shared by the platform tests of the real kit: the window the test binary
+// starts once, frame read-back and the fixture every drawing test uses.
+#ifndef PIXAVEL_TESTS_PLATFORM_SDL_TEST_SUPPORT_H
+#define PIXAVEL_TESTS_PLATFORM_SDL_TEST_SUPPORT_H
+
+#include <stdint.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+const int kTestClientWidth = 640;
+const int kTestClientHeight = 480;
+const int kTestBackBufferWidth = 1920;
+const int kTestBackBufferHeight = 1080;
+
+extern const char* const kNoDisplayVariable;
+
+// Makes the kit's settings as the viewer does and starts it.
+void StartTestKit(void);
+
+// The frame drawn so far, read back as 0xAARRGGBB row by row.
+std::vector<uint32_t> ReadFrame(int x, int y, int width, int height);
+uint32_t ReadFramePixel(int x, int y);
+
+inline int RedOf(uint32_t pixel) { return (int)((pixel >> 16) & 0xFF); }
+inline int GreenOf(uint32_t pixel) { return (int)((pixel >> 8) & 0xFF); }
+inline int BlueOf(uint32_t pixel) { return (int)(pixel & 0xFF); }
+
+// Each test starts and ends with an empty frame at full opacity.
+class SdlKitTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+#endif

@@ -1,0 +1,71 @@
+// Starts the real kit once for the whole platform test binary: a framed
+// 640 x 480 window on the test display, with the viewer's drawing settings.
+// Every test starts from an empty frame at full opacity (SdlKitTest).
+//
+// With PIXAVEL_TEST_NO_DISPLAY set the kit is not started: a test re-runs
+// this binary that way to see the start fail without a display.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/kit.h"
+#include "platform/sdl/sdl_kit_internal.h"
+#include "tests/platform/sdl_test_support.h"
+
+namespace {
+
+class KitEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (getenv(kNoDisplayVariable) != nullptr) return;
+        StartTestKit();
+    }
+    void TearDown() override { ShutDownKit(); }
+};
+
+const ::testing::Environment* const gKitEnvironment =
+    ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+
+}  // namespace
+
+const char* const kNoDisplayVariable = "PIXAVEL_TEST_NO_DISPLAY";
+
+void StartTestKit(void)
+{
+    ChangeWindowMode(1);
+    SetWindowTitle("Pixavel test");
+    SetWindowClassName("Pixavel");
+    SetWindowIconResource(1002);
+    SetScreenMode(kTestBackBufferWidth, kTestBackBufferHeight, 32, 60);
+    SetWindowResizable(1, 0);
+    ResizeWindow(kTestClientWidth, kTestClientHeight);
+    ASSERT_EQ(0, StartUpKit());
+    SetCloseButtonEndsProgram(0);
+    SetBlend(17, 255);
+    SelectDrawTarget(-2);
+}
+
+std::vector<uint32_t> ReadFrame(int x, int y, int width, int height)
+{
+    std::vector<uint32_t> pixels((size_t)width * height, 0xDEADBEEF);
+    EXPECT_EQ(0, RenderFrameForTest(pixels.data(), x, y, width, height));
+    return pixels;
+}
+
+uint32_t ReadFramePixel(int x, int y)
+{
+    return ReadFrame(x, y, 1, 1)[0];
+}
+
+void SdlKitTest::SetUp()
+{
+    ClearTargetScreen();
+    SetBlend(17, 255);
+}
+
+void SdlKitTest::TearDown()
+{
+    ClearTargetScreen();
+    SetBlend(17, 255);
+}
