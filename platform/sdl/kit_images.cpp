@@ -76,8 +76,11 @@ void ReleasePixels(PixelStore* pixels)
     delete pixels;
 }
 
+void ReleaseAllImages(void);
+
 KitHandle StoreInSlot(HandleSlot slot)
 {
+    AddKitShutdownStep(ReleaseAllImages);
     for (size_t i = 0; i < gImages.slots.size(); i++) {
         if (gImages.slots[i].kind == kSlotFree) {
             gImages.slots[i] = slot;
@@ -254,6 +257,17 @@ void ReleaseImage(KitImage* image)
     delete image;
 }
 
+// ShutDownKit's step: every image and pixel buffer goes, while the renderer
+// still exists.
+void ReleaseAllImages(void)
+{
+    for (HandleSlot& slot : gImages.slots) {
+        if (slot.kind == kSlotImage) ReleaseImage(slot.image);
+        if (slot.kind == kSlotPixelBuffer) ReleasePixels(slot.pixels);
+    }
+    gImages.slots.clear();
+}
+
 }  // namespace
 
 // ---- Pixel buffers -------------------------------------------------------------
@@ -396,15 +410,6 @@ int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale,
 }
 
 // ---- Kit-internal ------------------------------------------------------------------
-
-void ReleaseAllImages(void)
-{
-    for (HandleSlot& slot : gImages.slots) {
-        if (slot.kind == kSlotImage) ReleaseImage(slot.image);
-        if (slot.kind == kSlotPixelBuffer) ReleasePixels(slot.pixels);
-    }
-    gImages.slots.clear();
-}
 
 void SetImageTileSideForTest(int side)
 {

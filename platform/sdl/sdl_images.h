@@ -1,13 +1,10 @@
-// Shared inside the real kit only: what the image module offers the rest of
-// the kit and the platform tests, beyond the image operations of kit.h.
+// For platform tests of the real kit's images, beyond the image operations
+// of kit.h. The module releases everything it holds at ShutDownKit by
+// itself.
 #ifndef PIXAVEL_PLATFORM_SDL_SDL_IMAGES_H
 #define PIXAVEL_PLATFORM_SDL_SDL_IMAGES_H
 
 #include "platform/kit.h"
-
-// Releases every pixel buffer and drawable image with its textures; called
-// by ShutDownKit while the renderer still exists.
-void ReleaseAllImages(void);
 
 // For platform tests: tiles no larger than `side` pixels (at least 3) even
 // where the renderer takes larger textures; 0 goes back to the renderer's
