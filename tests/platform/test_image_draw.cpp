@@ -249,7 +249,7 @@ TEST_F(ImageDrawTest, ConversionToPremultipliedAlphaChangesTheBlend)
 // Pseudo-random colours, so a misplaced or misread texel shows.
 uint32_t Noise(int x, int y)
 {
-    uint32_t h = (uint32_t)(x * 73856093) ^ (uint32_t)(y * 19349663);
+    uint32_t h = ((uint32_t)x * 73856093u) ^ ((uint32_t)y * 19349663u);
     h ^= h >> 13;
     h *= 0x5bd1e995;
     h ^= h >> 15;
