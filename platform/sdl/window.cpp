@@ -95,6 +95,24 @@ void SetWindowClass(SDL_Window* window)
     XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
 }
 
+// The title as UTF-8 on X11. SDL writes _NET_WM_NAME only when the C
+// library's locale can convert UTF-8, which the program's locale may not.
+void ApplyTitle(void)
+{
+    SDL_SetWindowTitle(gSdl.window, gSdlWindow.title);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(gSdl.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const char* names[] = {"_NET_WM_NAME", "_NET_WM_ICON_NAME"};
+    for (const char* name : names) {
+        XChangeProperty(display, info.info.x11.window, XInternAtom(display, name, False), utf8, 8,
+                        PropModeReplace, (const unsigned char*)gSdlWindow.title, (int)strlen(gSdlWindow.title));
+    }
+    XFlush(display);
+}
+
 int OpenRenderer(void)
 {
     int index = -1;
@@ -148,6 +166,7 @@ int CreateKitWindow(void)
         return -1;
     }
     if (gSdlWindow.windowed) LimitToBackBuffer();
+    ApplyTitle();
     SetWindowClass(gSdl.window);
     if (gSdlWindow.builtInIcon) SetBuiltInWindowIcon(gSdl.window);
     return 0;
@@ -176,11 +195,25 @@ void SetStartHints(void)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
+// A desktop window needs X11 or Wayland; SDL's other video drivers (a
+// console framebuffer, an offscreen one) would start without a window the
+// user can see. A driver the user names in SDL_VIDEODRIVER is respected.
+int ChooseVideoDrivers(void)
+{
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return 0;
+    const bool x11 = SDL_getenv("DISPLAY") != nullptr && SDL_getenv("DISPLAY")[0] != '\0';
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr && SDL_getenv("WAYLAND_DISPLAY")[0] != '\0';
+    if (!x11 && !wayland) return SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    return 0;
+}
+
 // SDL's video, started once: listing the displays needs it before the kit
 // starts.
 int StartVideo(void)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    if (ChooseVideoDrivers() != 0) return -1;
     SetStartHints();
     return SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
@@ -211,7 +244,9 @@ int StartUpKit(void)
 {
     if (gSdl.window != nullptr) return 0;
     if (StartVideo() != 0) {
-        fprintf(stderr, "Pixavel: cannot open the display: %s\n", SDL_GetError());
+        const char* display = SDL_getenv("DISPLAY");
+        fprintf(stderr, "Pixavel: cannot open the display%s%s: %s\n", display != nullptr ? " " : "",
+                display != nullptr ? display : "", SDL_GetError());
         return -1;
     }
     gSdlWindow.closeRequested = 0;
@@ -275,7 +310,7 @@ int SetWindowTitle(const char* title)
 {
     if (title == nullptr) return -1;
     CopyUtf8(gSdlWindow.title, sizeof gSdlWindow.title, title);
-    if (gSdl.window != nullptr) SDL_SetWindowTitle(gSdl.window, gSdlWindow.title);
+    if (gSdl.window != nullptr) ApplyTitle();
     return 0;
 }
 
