@@ -10,9 +10,8 @@
 #include <deque>
 #include <string>
 
-#include <SDL_syswm.h>
-
 #include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/x11_window.h"
 
 namespace {
 
@@ -122,15 +121,15 @@ int ReadMouseButtons(void)
 
 // On X11 the server tells the pointer's place relative to the window in
 // one request, current to the moment, also outside the window.
-bool QueryX11Pointer(int* x, int* y)
+static bool QueryX11Pointer(int* x, int* y)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(gSdl.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display;
+    Window xwindow;
+    if (!FindX11Window(gSdl.window, &display, &xwindow)) return false;
     Window root, child;
     int rootX, rootY;
     unsigned int mask;
-    return XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, x, y,
+    return XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, x, y,
                          &mask) == True;
 }
 
