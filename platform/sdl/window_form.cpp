@@ -1,10 +1,9 @@
 // The switch between the framed window and the borderless maximised one.
 // SDL gives the frame, maximise and restore; keeping the borderless window
 // off the taskbar is asked of the X11 window manager directly.
-#include <SDL_syswm.h>
-
 #include "platform/shell.h"
 #include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/x11_window.h"
 
 namespace {
 
@@ -14,13 +13,12 @@ const int kShowRestored = 9;
 // Adds or removes _NET_WM_STATE_SKIP_TASKBAR on a shown X11 window.
 void SetSkipTaskbar(SDL_Window* window, bool skip)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
+    Display* display;
+    Window xwindow;
+    if (!FindX11Window(window, &display, &xwindow)) return;
     XEvent event = {};
     event.xclient.type = ClientMessage;
-    event.xclient.window = info.info.x11.window;
+    event.xclient.window = xwindow;
     event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = skip ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE

@@ -202,8 +202,23 @@ TEST_F(SdlWindowTest, ResizeIsReportedAtOnceAndLimitedToTheBackBuffer)
     ResizeWindow(kTestClientWidth, kTestClientHeight);
 }
 
-TEST_F(SdlWindowTest, ClassNameAndAllIconSizesReachTheWindow)
+TEST_F(SdlWindowTest, ClassNameTitleAndAllIconSizesReachTheWindow)
 {
+    const char* title = "cat \xE7\x8C\xAB \xE2\x80\x94 Pixavel";
+    ASSERT_EQ(0, SetWindowTitle(title));
+    const Atom utf8 = XInternAtom(gDisplay, "UTF8_STRING", False);
+    EXPECT_TRUE(PumpUntil([&] {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(gDisplay, KitXWindow(), XInternAtom(gDisplay, "_NET_WM_NAME", False), 0, 256, False,
+                           utf8, &type, &format, &count, &after, &data);
+        const bool same = data != nullptr && std::string((const char*)data, count) == title;
+        if (data != nullptr) XFree(data);
+        return same;
+    }));
+
     XClassHint hint;
     ASSERT_NE(0, XGetClassHint(gDisplay, KitXWindow(), &hint));
     EXPECT_STREQ("Pixavel", hint.res_name);
@@ -250,6 +265,21 @@ TEST_F(SdlWindowTest, CloseButtonRaisesOneRequestAndKeepsTheWindow)
     EXPECT_NE(0u, SDL_GetWindowFlags(gSdl.window) & SDL_WINDOW_SHOWN);
 }
 
+TEST_F(SdlWindowTest, CloseButtonEndsTheProgramWhenToldTo)
+{
+    SetCloseButtonEndsProgram(1);
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(gSdl.window);
+    ASSERT_EQ(1, SDL_PushEvent(&event));
+    EXPECT_NE(0, PumpMessages());
+    EXPECT_EQ(0, TakeCloseRequest(1));
+    ShutDownKit();
+    StartTestKit();
+    EXPECT_EQ(0, PumpMessages());
+}
+
 TEST_F(SdlWindowTest, TerminationSignalEndsMessageProcessing)
 {
     ASSERT_EQ(0, PumpMessages());
@@ -261,6 +291,26 @@ TEST_F(SdlWindowTest, TerminationSignalEndsMessageProcessing)
     EXPECT_NE(0, PumpMessages());  // no window at all
     StartTestKit();
     EXPECT_EQ(0, PumpMessages());
+}
+
+TEST_F(SdlWindowTest, StartsFullScreenUnlessWindowedPresentationIsAsked)
+{
+    ShutDownKit();
+    ChangeWindowMode(0);
+    ASSERT_EQ(0, StartUpKit());
+    const int screenWidth = DisplayWidth(gDisplay, DefaultScreen(gDisplay));
+    const int screenHeight = DisplayHeight(gDisplay, DefaultScreen(gDisplay));
+    EXPECT_TRUE(PumpUntil([&] {
+        int w = 0, h = 0;
+        QueryClientSize(&w, &h);
+        return w == screenWidth && h == screenHeight && OuterIsAt(0, 0);
+    })) << DescribeWindow();
+    ShutDownKit();
+    StartTestKit();
+    int w = 0, h = 0;
+    QueryClientSize(&w, &h);
+    EXPECT_EQ(kTestClientWidth, w);
+    EXPECT_EQ(kTestClientHeight, h);
 }
 
 TEST_F(SdlWindowTest, FullScreenTakesThePrimaryDisplayAndWindowedComesBack)
