@@ -65,9 +65,11 @@ void CmykRowToRgb(const unsigned char* cmyk, unsigned char* rgb, int width,
     }
 }
 
-void ReadJpegImage(JpegReadState* state)
+void ReadJpegImage(JpegReadState* state, FILE* file)
 {
     j_decompress_ptr info = &state->info;
+    jpeg_create_decompress(info);
+    jpeg_stdio_src(info, file);
     jpeg_read_header(info, TRUE);
     bool cmyk = info->jpeg_color_space == JCS_CMYK ||
                 info->jpeg_color_space == JCS_YCCK;
@@ -104,10 +106,10 @@ void ReadJpegImage(JpegReadState* state)
 
 // Kept apart so that nothing local to the function holding setjmp changes
 // between setjmp and a longjmp.
-int ReadJpegGuarded(JpegReadState* state)
+int ReadJpegGuarded(JpegReadState* state, FILE* file)
 {
     if (setjmp(state->errors.escape)) return -1;
-    ReadJpegImage(state);
+    ReadJpegImage(state, file);
     return 0;
 }
 
@@ -123,13 +125,9 @@ int DecodeJpegStream(FILE* file, DecodedImage* image)
     state->errors.manager.emit_message = JpegMessage;
     state->errors.manager.output_message = JpegSilence;
 
-    int result = -1;
-    if (setjmp(state->errors.escape) == 0) {
-        jpeg_create_decompress(&state->info);
-        jpeg_stdio_src(&state->info, file);
-        result = ReadJpegGuarded(state);
-    }
-    // Frees every pool libjpeg allocated, also after a longjmp.
+    int result = ReadJpegGuarded(state, file);
+    // Frees every pool libjpeg allocated, also after a longjmp, and does
+    // nothing for a struct whose creation failed.
     jpeg_destroy_decompress(&state->info);
     free(state->cmykRow);
     free(state);

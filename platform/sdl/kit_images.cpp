@@ -12,7 +12,6 @@
 // by alpha on the way when the image is premultiplied. That way the usual
 // create-then-premultiply sequence uploads each texel once.
 #include <SDL.h>
-#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
