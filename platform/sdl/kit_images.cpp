@@ -8,9 +8,11 @@
 // at a tile's edge blends the same texels as it would in one big texture.
 //
 // The image does not copy the samples: it keeps a reference to the pixel
-// buffer's and fills its textures from them when first drawn, premultiplied
-// by alpha on the way when the image is premultiplied. That way the usual
-// create-then-premultiply sequence uploads each texel once.
+// buffer's and fills its textures from them, premultiplied by alpha on the
+// way when the image is premultiplied, as soon as its colours are final: at
+// creation when it is premultiplied from the start or has no alpha, else at
+// the conversion to premultiplied alpha or its first drawing. So the usual
+// create-then-convert sequence uploads each texel once.
 #include <SDL.h>
 #include <stdlib.h>
 #include <string.h>
@@ -235,6 +237,14 @@ bool UploadTiles(KitImage* image)
     return true;
 }
 
+// No later conversion can change the colours: they are premultiplied
+// already, or every alpha is 255.
+bool ColoursAreFinal(const KitImage* image)
+{
+    return image->premultiplied || image->pixels == nullptr ||
+           image->pixels->image.channels == 3;
+}
+
 // Uploads when the textures do not yet hold the image's colours. The
 // samples are let go once no later conversion can need them.
 bool EnsureUploaded(KitImage* image)
@@ -242,7 +252,7 @@ bool EnsureUploaded(KitImage* image)
     if (image->uploaded) return true;
     if (image->pixels == nullptr || !UploadTiles(image)) return false;
     image->uploaded = true;
-    if (image->premultiplied || image->pixels->image.channels == 3) {
+    if (ColoursAreFinal(image)) {
         ReleasePixels(image->pixels);
         image->pixels = nullptr;
     }
@@ -341,6 +351,10 @@ KitHandle CreateImageFromPixelBuffer(KitHandle pixelBuffer)
     }
     image->pixels = pixels;
     pixels->references++;
+    if (ColoursAreFinal(image) && !EnsureUploaded(image)) {
+        ReleaseImage(image);
+        return -1;
+    }
     return StoreInSlot({kSlotImage, nullptr, image});
 }
 
@@ -353,7 +367,7 @@ int ApplyImageFilter(KitHandle image, int filter)
     // Textures already filled hold straight colours: fill them again from
     // the samples, which are kept for exactly this case.
     if (found->uploaded && found->pixels != nullptr) found->uploaded = false;
-    return 0;
+    return EnsureUploaded(found) ? 0 : -1;
 }
 
 int QueryImageSize(KitHandle image, int* width, int* height)

@@ -228,6 +228,11 @@ TEST_F(ImageDrawTest, ConversionToPremultipliedAlphaChangesTheBlend)
     uint32_t added = drawOverGrey(straight, 1);
     EXPECT_EQ(RedOf(added), 255);
     EXPECT_NEAR(GreenOf(added), 50, 1);
+    // Made while the premultiply setting is on, it is premultiplied already.
+    KitHandle early = CreateImageFromPixelBuffer(buffer);
+    ASSERT_NE(early, -1);
+    images_.push_back(early);
+    EXPECT_EQ(drawOverGrey(early, 1), blended);
     uint32_t opaque = drawOverGrey(converted, 0);
     EXPECT_NEAR(RedOf(opaque), 128, 1);
     EXPECT_EQ(GreenOf(opaque), 0);
