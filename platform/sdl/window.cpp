@@ -20,7 +20,7 @@ namespace {
 const int kBuiltInIconResource = 1002;
 const int kDefaultClientWidth = 640;
 const int kDefaultClientHeight = 480;
-const int kSizeChangeWaitMs = 500;  // the most the window manager may take to answer a change of form
+const int kSizeChangeWaitMs = 1000;  // the most the window manager may take to answer a change of form
 
 std::vector<void (*)(void)> gShutdownSteps;
 
