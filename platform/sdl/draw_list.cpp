@@ -39,6 +39,8 @@ struct DrawList {
     std::vector<SDL_FRect> rects;      // of the rectangle commands
 };
 
+const float kTieShift = 1.0f / 64.0f;
+
 DrawList gFrame;
 std::vector<SDL_Vertex> gLineVertices;  // scratch, kept to avoid allocating
 uint64_t gLastTextureId = 0;
@@ -91,8 +93,11 @@ void AddLineQuad(std::vector<SDL_Vertex>& out, SDL_FPoint a, SDL_FPoint b, SDL_C
     // The covered pixel edges along u: [ua, ub) forward, (ub, ua] backward.
     const float u0 = du > 0 ? ua : ua + du + 1.0f;
     const float u1 = du > 0 ? ua + du : ua + 1.0f;
-    const float v0 = va + 0.5f + (u0 - 0.5f - ua) * slope;
-    const float v1 = va + 0.5f + (u1 - 0.5f - ua) * slope;
+    // Moved by a 64th of a pixel, so a line passing exactly between two pixel
+    // centres (a slope of 1/2, say) takes the lower one on every rasterizer
+    // instead of touching both band edges.
+    const float v0 = va + 0.5f + kTieShift + (u0 - 0.5f - ua) * slope;
+    const float v1 = va + 0.5f + kTieShift + (u1 - 0.5f - ua) * slope;
     const float corners[4][2] = {
         {u0, v0 - 0.5f}, {u1, v1 - 0.5f}, {u1, v1 + 0.5f}, {u0, v0 + 0.5f}};
     SDL_Vertex quad[4];

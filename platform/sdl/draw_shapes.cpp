@@ -161,7 +161,6 @@ int SetBlend(int mode, int param)
     if (mode != kBlendPremultiplied) return -1;  // the viewer draws in no other mode
     if (param < 0) param = 0;
     if (param > 255) param = 255;
-    gSdl.blendMode = mode;
     gSdl.blendParam = param;
     return 0;
 }

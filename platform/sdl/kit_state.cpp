@@ -2,7 +2,7 @@
 // have no meaning on Linux.
 #include "platform/sdl/sdl_kit_internal.h"
 
-SdlKitState gSdl = {nullptr, nullptr, 255, 0, 1, 0, 1, 17};
+SdlKitState gSdl = {nullptr, nullptr, 255, 0, 1, 0, 1};
 
 SdlWindowSettings gSdlWindow = {
     "",    // title

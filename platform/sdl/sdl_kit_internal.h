@@ -22,8 +22,7 @@ struct SdlKitState {
     int samplingMode;        // 0 nearest, 1 bilinear for scaled images
     int premultiplyOnLoad;   // SetPremultiplyOnLoad's setting, 1 at start
     int maxTextureSize;      // the renderer's largest texture side in pixels
-    int fontCachePremultiplied;  // SetFontCachePremultiplied's setting
-    int blendMode;           // SetBlend's mode; 17 premultiplied alpha
+    int fontCachePremultiplied;  // SetFontCachePremultiplied's setting, 1 at start
 };
 extern SdlKitState gSdl;
 
@@ -102,7 +101,7 @@ extern SdlWindowSettings gSdlWindow;
 // Lets SDL see the window manager's answer to a change of form (maximise,
 // restore, full screen): until then SDL keeps the old size, and its next
 // change of the window would put that size back. Returns once the size
-// differs from the one given, or after half a second.
+// differs from the one given, or after a second.
 void WaitForWindowSizeChange(int oldWidth, int oldHeight);
 
 // The window's input: every event PumpMessages takes goes through here, so

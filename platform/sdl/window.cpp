@@ -20,7 +20,7 @@ namespace {
 const int kBuiltInIconResource = 1002;
 const int kDefaultClientWidth = 640;
 const int kDefaultClientHeight = 480;
-const int kSizeChangeWaitMs = 500;  // the most the window manager may take to answer a change of form
+const int kSizeChangeWaitMs = 1000;  // the most the window manager may take to answer a change of form
 
 std::vector<void (*)(void)> gShutdownSteps;
 
@@ -81,19 +81,24 @@ void SetWindowClass(SDL_Window* window)
     XSetClassHint(display, xwindow, &hint);
 }
 
-// The title as UTF-8 on X11. SDL writes _NET_WM_NAME only when the C
-// library's locale can convert UTF-8, which the program's locale may not.
+// The title as UTF-8. On X11 it is written here: SDL converts it through the
+// C library's locale, which may not know UTF-8 (and then SDL loses memory).
+// Window managers read _NET_WM_NAME; WM_NAME keeps the bytes for old ones.
 void ApplyTitle(void)
 {
-    SDL_SetWindowTitle(gSdl.window, gSdlWindow.title);
     Display* display;
     Window xwindow;
-    if (!FindX11Window(gSdl.window, &display, &xwindow)) return;
+    if (!FindX11Window(gSdl.window, &display, &xwindow)) {
+        SDL_SetWindowTitle(gSdl.window, gSdlWindow.title);
+        return;
+    }
+    XStoreName(display, xwindow, gSdlWindow.title);
+    XSetIconName(display, xwindow, gSdlWindow.title);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const char* names[] = {"_NET_WM_NAME", "_NET_WM_ICON_NAME"};
     for (const char* name : names) {
-        XChangeProperty(display, xwindow, XInternAtom(display, name, False), utf8, 8,
-                        PropModeReplace, (const unsigned char*)gSdlWindow.title, (int)strlen(gSdlWindow.title));
+        XChangeProperty(display, xwindow, XInternAtom(display, name, False), utf8, 8, PropModeReplace,
+                        (const unsigned char*)gSdlWindow.title, (int)strlen(gSdlWindow.title));
     }
     XFlush(display);
 }
@@ -145,7 +150,7 @@ int CreateKitWindow(void)
         x = gSdlWindow.requestedLeft;
         y = gSdlWindow.requestedTop;
     }
-    gSdl.window = SDL_CreateWindow(gSdlWindow.title, x, y, width, height, flags);
+    gSdl.window = SDL_CreateWindow("", x, y, width, height, flags);  // titled by ApplyTitle
     if (gSdl.window == nullptr) {
         fprintf(stderr, "Pixavel: cannot create the window: %s\n", SDL_GetError());
         return -1;
