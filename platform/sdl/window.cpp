@@ -168,7 +168,7 @@ void ShowKitWindow(void)
     // frame extents before this returns.
     SDL_ShowWindow(gSdl.window);
     if (!gSdlWindow.windowed || !gSdlWindow.placeRequested) return;
-    int left, top;
+    int left = gSdlWindow.requestedLeft, top = gSdlWindow.requestedTop;
     QueryWindowPosition(&left, &top);
     if (left != gSdlWindow.requestedLeft || top != gSdlWindow.requestedTop)
         MoveOuterTo(gSdlWindow.requestedLeft, gSdlWindow.requestedTop);
