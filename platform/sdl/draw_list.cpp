@@ -5,6 +5,11 @@
 // pointers into other commands), so two frames' lists can be compared.
 // Consecutive lines of one colour, rectangles of one colour and untextured
 // triangles share one command and reach the renderer in one call.
+//
+// A frame whose list equals the one on screen, on a window that was not
+// exposed, resized or moved since, is not drawn again: the viewer draws the
+// same still picture sixty times a second, and under a software renderer
+// each needless frame costs a good part of a core.
 #include <math.h>
 
 #include <vector>
@@ -41,7 +46,19 @@ struct DrawList {
 
 const float kTieShift = 1.0f / 64.0f;
 
+// What the window shows: the list last presented and whether it still
+// stands for the window's content.
+struct ScreenState {
+    DrawList shown;     // the list of the frame on screen
+    bool valid;         // false until a frame is presented, and after any
+                        // window change that may have spoilt or resized it
+    int width, height;  // the renderer's output size at that present
+    int presentCount;   // frames carried out and presented, for tests
+    int rendererCalls;  // renderer calls of the last frame carried out
+};
+
 DrawList gFrame;
+ScreenState gScreen;
 std::vector<SDL_Vertex> gLineVertices;  // scratch, kept to avoid allocating
 uint64_t gLastTextureId = 0;
 
@@ -65,6 +82,61 @@ DrawCommand& OpenBatch(DrawKind kind, SDL_Color color, int first)
     command.first = first;
     gFrame.commands.push_back(command);
     return gFrame.commands.back();
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool SameFRect(const SDL_FRect& a, const SDL_FRect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool SamePoint(const SDL_FPoint& a, const SDL_FPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b)
+{
+    return SamePoint(a.position, b.position) && SameColor(a.color, b.color) &&
+           SamePoint(a.tex_coord, b.tex_coord);
+}
+
+// Textures are compared by their never-reused numbers, so a texture made
+// at a freed one's address, or refilled, counts as another.
+bool SameCommand(const DrawCommand& a, const DrawCommand& b)
+{
+    return a.kind == b.kind && SameColor(a.color, b.color) && a.first == b.first &&
+           a.count == b.count && a.textureId == b.textureId && SameRect(a.source, b.source) &&
+           SameFRect(a.target, b.target) && a.angleDegrees == b.angleDegrees &&
+           SamePoint(a.centre, b.centre) && a.flip == b.flip && a.scaleMode == b.scaleMode &&
+           a.opaque == b.opaque;
+}
+
+template <typename T>
+bool SameItems(const std::vector<T>& a, const std::vector<T>& b, bool (*same)(const T&, const T&))
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (!same(a[i], b[i])) return false;
+    return true;
+}
+
+bool SameList(const DrawList& a, const DrawList& b)
+{
+    return SameItems(a.commands, b.commands, SameCommand) &&
+           SameItems(a.vertices, b.vertices, SameVertex) &&
+           SameItems(a.points, b.points, SamePoint) && SameItems(a.rects, b.rects, SameFRect);
+}
+
+// True when presenting the frame would show what the window already shows.
+bool FrameIsOnScreen(int width, int height)
+{
+    return gScreen.valid && gScreen.width == width && gScreen.height == height &&
+           SameList(gFrame, gScreen.shown);
 }
 
 SDL_Vertex MakeVertex(float x, float y, SDL_Color color)
@@ -128,8 +200,9 @@ void CarryOutLines(SDL_Renderer* renderer, const DrawCommand& command)
         AddLineQuad(gLineVertices, gFrame.points[command.first + i],
                     gFrame.points[command.first + i + 1], command.color);
     }
-    if (!gLineVertices.empty())
-        SDL_RenderGeometry(renderer, nullptr, gLineVertices.data(), (int)gLineVertices.size(), nullptr, 0);
+    if (gLineVertices.empty()) return;
+    SDL_RenderGeometry(renderer, nullptr, gLineVertices.data(), (int)gLineVertices.size(), nullptr, 0);
+    gScreen.rendererCalls++;
 }
 
 // Clears the back buffer to black and replays the frame's list into it.
@@ -142,14 +215,17 @@ int CarryOutFrame(void)
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_SetRenderDrawBlendMode(renderer, PremultipliedBlendMode());
+    gScreen.rendererCalls = 0;
     for (const DrawCommand& command : gFrame.commands) {
         switch (command.kind) {
         case kDrawTexture:
             CarryOutTexture(renderer, command);
+            gScreen.rendererCalls++;
             break;
         case kDrawTriangles:
             SDL_RenderGeometry(renderer, nullptr, &gFrame.vertices[command.first], command.count,
                                nullptr, 0);
+            gScreen.rendererCalls++;
             break;
         case kDrawLines:
             CarryOutLines(renderer, command);
@@ -158,6 +234,7 @@ int CarryOutFrame(void)
             SDL_SetRenderDrawColor(renderer, command.color.r, command.color.g, command.color.b,
                                    command.color.a);
             SDL_RenderFillRectsF(renderer, &gFrame.rects[command.first], command.count);
+            gScreen.rendererCalls++;
             break;
         }
     }
@@ -263,9 +340,29 @@ int ClearTargetScreen(void)
 
 int PresentBackScreen(void)
 {
+    if (gSdl.renderer == nullptr) return -1;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(gSdl.renderer, &width, &height);
+    if (FrameIsOnScreen(width, height)) return 0;
     if (CarryOutFrame() != 0) return -1;
     SDL_RenderPresent(gSdl.renderer);
+    // Copied, not swapped: the list stays the target's content until the
+    // viewer clears it. The copy reuses its capacity, so a steady frame
+    // allocates nothing.
+    gScreen.shown.commands = gFrame.commands;
+    gScreen.shown.vertices = gFrame.vertices;
+    gScreen.shown.points = gFrame.points;
+    gScreen.shown.rects = gFrame.rects;
+    gScreen.valid = true;
+    gScreen.width = width;
+    gScreen.height = height;
+    gScreen.presentCount++;
     return 0;
+}
+
+void MarkScreenStale(void)
+{
+    gScreen.valid = false;
 }
 
 int RenderFrameForTest(uint32_t* pixels, int x, int y, int width, int height)
@@ -281,4 +378,14 @@ int RenderFrameForTest(uint32_t* pixels, int x, int y, int width, int height)
 int CountDrawCommandsForTest(void)
 {
     return (int)gFrame.commands.size();
+}
+
+int CountPresentedFramesForTest(void)
+{
+    return gScreen.presentCount;
+}
+
+int CountRendererCallsForTest(void)
+{
+    return gScreen.rendererCalls;
 }

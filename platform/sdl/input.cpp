@@ -31,9 +31,12 @@ struct InputState {
     std::deque<std::string> drops;  // dropped paths, oldest first
     int acceptDrops;                // SetAcceptDroppedFiles' setting
     int cursorShown;                // ShowMouseCursor's setting
+    int pointerKnown;               // pointerX, pointerY hold a query's answer
+                                    // that no event has made doubtful since
+    int pointerX, pointerY;         // that answer, in client pixels
 };
 
-InputState gInput = {0, 0, 0, 0.0f, {}, 0, 1};
+InputState gInput = {0, 0, 0, 0.0f, {}, 0, 1, 0, 0, 0};
 
 int ButtonBit(Uint8 sdlButton)
 {
@@ -73,6 +76,12 @@ void NoteInputEvent(const SDL_Event& event)
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
         gInput.latchedButtons |= ButtonBit(event.button.button);
+        gInput.pointerKnown = 0;
+        break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_WINDOWEVENT:  // entered, left, moved...
+        gInput.pointerKnown = 0;
         break;
     case SDL_MOUSEWHEEL:
         NoteWheel(event.wheel);
@@ -106,6 +115,7 @@ void ForgetInput(void)
     gInput.latchedRightArrow = 0;
     gInput.wheelNotches = 0.0f;
     gInput.drops.clear();
+    gInput.pointerKnown = 0;
 }
 
 int ReadMouseButtons(void)
@@ -133,11 +143,24 @@ static bool QueryX11Pointer(int* x, int* y)
                          &mask) == True;
 }
 
+// The pointer's place: the last answer while the pointer is in the window
+// and no event came since (a pointer that moves over the window, or a
+// window that moves under it, always sends one), else asked afresh. A still
+// viewer then costs the display server no round trip a frame.
 int ReadMousePosition(int* x, int* y)
 {
     if (gSdl.window == nullptr) return -1;
+    if (gInput.pointerKnown && SDL_GetMouseFocus() == gSdl.window) {
+        if (x != nullptr) *x = gInput.pointerX;
+        if (y != nullptr) *y = gInput.pointerY;
+        return 0;
+    }
     int pointerX, pointerY;
-    if (!QueryX11Pointer(&pointerX, &pointerY)) {
+    if (QueryX11Pointer(&pointerX, &pointerY)) {
+        gInput.pointerKnown = 1;
+        gInput.pointerX = pointerX;
+        gInput.pointerY = pointerY;
+    } else {
         // Elsewhere: the global position less the client origin.
         int clientX, clientY;
         SDL_GetGlobalMouseState(&pointerX, &pointerY);

@@ -72,6 +72,17 @@ int RenderFrameForTest(uint32_t* pixels, int x, int y, int width, int height);
 // colour, rectangles of one colour and triangles share one command.
 int CountDrawCommandsForTest(void);
 
+// The window's content may no longer be the last presented frame (it was
+// exposed, resized, moved, shown or restored, or the renderer is new): the
+// next PresentBackScreen draws and presents even an unchanged list.
+void MarkScreenStale(void);
+
+// For platform tests: how many frames PresentBackScreen has carried out and
+// presented (an unchanged frame on an unchanged window is not), and how
+// many renderer drawing calls the last frame carried out took.
+int CountPresentedFramesForTest(void);
+int CountRendererCallsForTest(void);
+
 // Modules that hold SDL resources (images, pixel buffers, fonts) register a
 // release step; every ShutDownKit runs the steps, newest first, while the
 // renderer still exists. A step stays registered for later starts, and

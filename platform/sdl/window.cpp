@@ -208,6 +208,26 @@ int StartVideo(void)
     return SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Whether a window event may leave the window showing something other than
+// the last presented frame. The pointer or the focus coming and going does
+// not; anything else (exposed, shown, resized, moved, restored, maximised,
+// another display) is taken to.
+bool EventSpoilsScreen(Uint8 windowEvent)
+{
+    switch (windowEvent) {
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_LEAVE:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_TAKE_FOCUS:
+    case SDL_WINDOWEVENT_HIT_TEST:
+    case SDL_WINDOWEVENT_CLOSE:
+        return false;
+    default:
+        return true;
+    }
+}
+
 }  // namespace
 
 bool FindX11Window(SDL_Window* window, Display** display, Window* xwindow)
@@ -251,6 +271,7 @@ int StartUpKit(void)
     }
     gSdlWindow.closeRequested = 0;
     gSdlWindow.quitRequested = 0;
+    MarkScreenStale();
     if (CreateKitWindow() != 0 || OpenRenderer() != 0) {
         ShutDownKit();
         return -1;
@@ -279,6 +300,7 @@ int PumpMessages(void)
     if (gSdl.window == nullptr) return -1;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && EventSpoilsScreen(event.window.event)) MarkScreenStale();
         if (event.type == SDL_QUIT) {
             gSdlWindow.quitRequested = 1;
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {

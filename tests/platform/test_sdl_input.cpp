@@ -273,6 +273,43 @@ TEST_F(SdlInputTest, PointerPositionIsInClientPixelsAlsoOutsideTheWindow)
     }
 }
 
+// A pointer resting in the window is read without asking the display
+// server each frame; once it moves, the next read follows it.
+TEST_F(SdlInputTest, RestingPointerIsReadWithoutARoundTripAndAMoveIsFollowed)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(gSdl.window, &info));
+    Display* display = info.info.x11.display;
+    int clientX = 0, clientY = 0;
+    Window child;
+    XTranslateCoordinates(display, KitXWindow(), DefaultRootWindow(display), 0, 0, &clientX, &clientY, &child);
+    ASSERT_EQ(0, Run("xdotool mousemove " + std::to_string(clientX + 40) + " " + std::to_string(clientY + 50)));
+    for (int i = 0; i < 50 && SDL_GetMouseFocus() != gSdl.window; i++) {
+        SDL_Delay(10);
+        PumpMessages();
+    }
+    ASSERT_EQ(gSdl.window, SDL_GetMouseFocus());
+    int x = 0, y = 0;
+    ASSERT_EQ(0, ReadMousePosition(&x, &y));
+    EXPECT_EQ(40, x);
+    EXPECT_EQ(50, y);
+    const unsigned long requests = XNextRequest(display);
+    for (int i = 0; i < 3; i++) {
+        PumpMessages();
+        ASSERT_EQ(0, ReadMousePosition(&x, &y));
+        EXPECT_EQ(40, x);
+        EXPECT_EQ(50, y);
+    }
+    EXPECT_EQ(requests, XNextRequest(display));
+
+    ASSERT_EQ(0, Run("xdotool mousemove " + std::to_string(clientX + 41) + " " + std::to_string(clientY + 57)));
+    PumpMessages();
+    ASSERT_EQ(0, ReadMousePosition(&x, &y));
+    EXPECT_EQ(41, x);
+    EXPECT_EQ(57, y);
+}
+
 TEST_F(SdlInputTest, ClockCountsMillisecondsAcrossAWait)
 {
     const int before = GetMillisecondCount();
