@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "platform/sdl/image_decode_internal.h"
+#include "platform/sdl/parallel_work.h"
 
 namespace {
 
@@ -37,18 +38,23 @@ int DecodeStream(FILE* file, DecodedImage* image)
 
 int DecodeOpenedStream(FILE* file, DecodedImage* image)
 {
+    int result = DecodeImageStream(file, image);
+    if (file != nullptr) fclose(file);
+    return result;
+}
+
+}  // namespace
+
+int DecodeImageStream(FILE* file, DecodedImage* image)
+{
     memset(image, 0, sizeof *image);
     if (file == nullptr) return -1;
-    int result = DecodeStream(file, image);
-    fclose(file);
-    if (result != 0) {
+    if (DecodeStream(file, image) != 0) {
         FreeDecodedImage(image);
         return -1;
     }
     return 0;
 }
-
-}  // namespace
 
 unsigned char* AllocateSamples(uint64_t width, uint64_t height, int channels)
 {
@@ -58,7 +64,11 @@ unsigned char* AllocateSamples(uint64_t width, uint64_t height, int channels)
     // fits in 33 bits; the product is checked by division.
     uint64_t rowBytes = width * (uint64_t)channels;
     if (height > (uint64_t)PTRDIFF_MAX / rowBytes) return nullptr;
-    return (unsigned char*)malloc((size_t)(rowBytes * height));
+    unsigned char* samples = (unsigned char*)malloc((size_t)(rowBytes * height));
+    // The decoders fill the rows one by one; a large buffer's pages are
+    // brought in on every core first.
+    PrepareLargeBlock(samples, (size_t)(rowBytes * height));
+    return samples;
 }
 
 int DecodeImageFile(const char* path, DecodedImage* image)

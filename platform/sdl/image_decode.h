@@ -16,6 +16,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 struct DecodedImage {
     int width;               // pixels across, above 0 once decoded
@@ -28,6 +29,8 @@ struct DecodedImage {
 // 0 and the image filled, or -1.
 int DecodeImageFile(const char* path, DecodedImage* image);
 int DecodeImageMemory(const void* data, size_t size, DecodedImage* image);
+// From an open file, read from its start; the file stays open.
+int DecodeImageStream(FILE* file, DecodedImage* image);
 
 // Frees the samples and zeroes the image; a zeroed image is left alone.
 void FreeDecodedImage(DecodedImage* image);

@@ -22,6 +22,7 @@
 
 #include "platform/kit.h"
 #include "platform/sdl/image_decode.h"
+#include "platform/sdl/image_prefetch.h"
 #include "platform/sdl/sdl_images.h"
 #include "platform/sdl/sdl_kit_internal.h"
 
@@ -285,7 +286,7 @@ KitHandle LoadPixelBuffer(const char* path)
 {
     PixelStore* pixels = new (std::nothrow) PixelStore();
     if (pixels == nullptr) return -1;
-    if (DecodeImageFile(path, &pixels->image) != 0) {
+    if (!TakePrefetchedImage(path, &pixels->image) && DecodeImageFile(path, &pixels->image) != 0) {
         delete pixels;
         return -1;
     }

@@ -6,12 +6,34 @@
 // to its own before it opens the path, so a relative path is anchored here, at
 // the folder the user started it from, or `pixavel cat.png` would open
 // nothing.
+//
+// When the text names an image file, its decoding starts on a worker thread
+// before the viewer starts the window, so the two overlap; the viewer's first
+// load takes the result if it asks for that file (image_prefetch.h).
 #include <string.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "app/frame_loop.h"
+#include "app/path_buffer.h"
+#include "platform/sdl/image_prefetch.h"
+
+namespace {
+
+// The path the viewer will open, when it is plainly a file's absolute path:
+// the viewer takes quotes out of the text and keeps at most a path buffer of
+// it, so a text with quotes, or too long, is left to the viewer alone.
+// Folders, shortcuts and other files are filtered by the prefetch itself (a
+// shortcut or another file is no image, and its decoding stops at once).
+void PrefetchCommandLineImage(const std::string& commandLine)
+{
+    if (commandLine.size() < 3 || commandLine.size() >= PathBufferSize) return;
+    if (commandLine[0] != '/' || commandLine.find('"') != std::string::npos) return;
+    StartImagePrefetch(commandLine.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,5 +50,8 @@ int main(int argc, char** argv)
             commandLine = anchored + commandLine;
         }
     }
-    return ViewerMain(commandLine.c_str());
+    PrefetchCommandLineImage(commandLine);
+    const int result = ViewerMain(commandLine.c_str());
+    EndImagePrefetch();
+    return result;
 }
