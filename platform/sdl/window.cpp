@@ -162,6 +162,18 @@ int CreateKitWindow(void)
     return 0;
 }
 
+// Presents one black frame to the still hidden window, where nothing shows.
+// A software OpenGL driver learns the window's size at its first drawing
+// and asks again only after a present: without this, the viewer's first
+// frame, drawn after its first image resized the window, would be drawn at
+// the old size, shown distorted and drawn once more.
+void PrimeRenderer(void)
+{
+    SDL_SetRenderDrawColor(gSdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(gSdl.renderer);
+    SDL_RenderPresent(gSdl.renderer);
+}
+
 void ShowKitWindow(void)
 {
     // SDL waits for the window manager to map the window and reads the
@@ -278,6 +290,7 @@ int StartUpKit(void)
     }
     SDL_StopTextInput();  // no input method: the viewer reads keys, not text
     ApplyInputSettings();
+    PrimeRenderer();
     ShowKitWindow();
     return 0;
 }
