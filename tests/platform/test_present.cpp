@@ -1,8 +1,9 @@
-// Presenting only what differs: a frame whose list equals the one on screen
+// Presenting: only what differs (a frame whose list equals the one on screen
 // is not drawn again unless the window was exposed, resized, moved or the
 // like since; any change of a command's arguments, of a texture's number or
-// of the blend and sampling state is drawn. And the number of renderer
-// calls a frame takes does not grow with the number of lines of one colour.
+// of the blend and sampling state is drawn), the first frame after a start
+// at the window's new size, and renderer calls per frame that do not grow
+// with the number of lines of one colour.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -220,6 +221,28 @@ TEST_F(PresentSkipTest, GridOfManyLinesTakesAsFewRendererCallsAsOfFew)
     ReadFramePixel(0, 0);
     EXPECT_EQ(fewCalls, CountRendererCallsForTest());
     EXPECT_LE(fewCalls, 5);
+}
+
+// The viewer's first frame comes after its first image resized the window:
+// it must show at the new size, all of it, at once.
+TEST(FirstFrame, FirstFrameAfterAStartAndAResizeIsDrawnAtTheNewSize)
+{
+    ShutDownKit();
+    StartTestKit();
+    ASSERT_NE(nullptr, gSdl.window);
+    ASSERT_EQ(0, ResizeWindow(kTestClientWidth, kTestClientHeight + 100));
+    ClearTargetScreen();
+    DrawRectangle(0, kTestClientHeight + 20, kTestClientWidth, kTestClientHeight + 100, MakeColor(255, 0, 0), 1);
+    DrawRectangle(0, 0, kTestClientWidth, 20, MakeColor(0, 0, 255), 1);
+    ASSERT_EQ(0, PresentBackScreen());
+    const uint32_t bottom = WindowPixel(10, kTestClientHeight + 60);
+    const uint32_t top = WindowPixel(10, 10);
+    ClearTargetScreen();
+    ResizeWindow(kTestClientWidth, kTestClientHeight);
+    WaitForWindowSizeChange(kTestClientWidth, kTestClientHeight + 100);
+    PumpMessages();
+    EXPECT_EQ(0xFF0000u, bottom);
+    EXPECT_EQ(0x0000FFu, top);
 }
 
 }  // namespace
