@@ -9,7 +9,8 @@
 //
 // When the text names an image file, its decoding starts on a worker thread
 // before the viewer starts the window, so the two overlap; the viewer's first
-// load takes the result if it asks for that file (image_prefetch.h).
+// load takes the result if it asks for that file (image_prefetch.h). Another
+// worker loads the OpenGL driver meanwhile (graphics_preload.h).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +20,7 @@
 
 #include "app/frame_loop.h"
 #include "app/path_buffer.h"
+#include "platform/sdl/graphics_preload.h"
 #include "platform/sdl/image_prefetch.h"
 
 namespace {
@@ -93,7 +95,9 @@ int main(int argc, char** argv)
         }
     }
     PrefetchCommandLineImage(commandLine);
+    StartGraphicsPreload();
     const int result = ViewerMain(commandLine.c_str());
+    EndGraphicsPreload();
     EndImagePrefetch();
     return result;
 }

@@ -12,6 +12,7 @@
 
 #include <X11/Xutil.h>
 
+#include "platform/sdl/graphics_preload.h"
 #include "platform/sdl/sdl_kit_internal.h"
 #include "platform/sdl/x11_window.h"
 
@@ -288,6 +289,7 @@ int StartUpKit(void)
         ShutDownKit();
         return -1;
     }
+    EndGraphicsPreload();  // the renderer holds the driver now
     SDL_StopTextInput();  // no input method: the viewer reads keys, not text
     ApplyInputSettings();
     PrimeRenderer();
