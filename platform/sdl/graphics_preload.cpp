@@ -74,10 +74,15 @@ void StartGraphicsPreload(void)
     gPreload.held = true;
 }
 
+void WaitForGraphicsPreload(void)
+{
+    if (gPreload.worker.joinable()) gPreload.worker.join();
+}
+
 void EndGraphicsPreload(void)
 {
     if (!gPreload.held) return;
-    gPreload.worker.join();
+    WaitForGraphicsPreload();
     if (gPreload.display != nullptr) XCloseDisplay(gPreload.display);
     if (gPreload.library != nullptr) dlclose(gPreload.library);
     gPreload.display = nullptr;

@@ -15,6 +15,9 @@
 // OpenGL library; does nothing elsewhere or when already started.
 void StartGraphicsPreload(void);
 
+// For tests: waits until the worker is done, keeping what it loaded.
+void WaitForGraphicsPreload(void);
+
 // Waits for the worker and lets go of its connection and library (the
 // window's renderer holds the driver by then). Safe to call at any time;
 // StartUpKit and ShutDownKit call it.
