@@ -23,6 +23,7 @@
 #include "platform/kit.h"
 #include "platform/sdl/image_decode.h"
 #include "platform/sdl/image_prefetch.h"
+#include "platform/sdl/parallel_work.h"
 #include "platform/sdl/sdl_images.h"
 #include "platform/sdl/sdl_kit_internal.h"
 
@@ -32,7 +33,8 @@ const double kPi = 3.14159265358979323846;
 const int kPremultiplyFilter = 11;
 const int kSmallestTileSide = 3;       // a texel each side of one drawn pixel
 const int kFallbackTileSide = 2048;    // when the renderer does not say
-const size_t kUploadBandBytes = 1 << 20;  // staging memory for one upload
+const size_t kUploadBandBytes = (size_t)4 << 20;  // staging memory for one upload
+const size_t kConvertPartBytes = (size_t)256 << 10;  // a core's least share of a band
 
 // Decoded samples shared by a pixel buffer and the images made from it,
 // freed when the last of them lets go.
@@ -205,37 +207,60 @@ void ConvertToRgba(const unsigned char* in, int channels, int count,
     }
 }
 
-// Fills every tile's texture from the samples in bands of rows, so only a
-// small staging buffer is needed whatever the image's size.
+// Rows of a tile in one staging band: as many as fit, at least one.
+int BandRows(const ImageTile& tile)
+{
+    size_t rows = kUploadBandBytes / ((size_t)tile.texels.w * 4);
+    if (rows < 1) rows = 1;
+    return rows < (size_t)tile.texels.h ? (int)rows : tile.texels.h;
+}
+
+// Converts `rows` rows of the tile from `top` on into the band, the rows
+// shared out among the cores.
+void ConvertBand(const DecodedImage& source, const ImageTile& tile, int top, int rows,
+                 bool premultiply, unsigned char* band)
+{
+    const size_t rowBytes = (size_t)tile.texels.w * 4;
+    const size_t rowsPerPart = kConvertPartBytes / rowBytes + 1;
+    RunInParallel((size_t)rows, rowsPerPart, [&](size_t first, size_t end) {
+        for (size_t r = first; r < end; r++) {
+            const size_t y = (size_t)tile.texels.y + (size_t)top + r;
+            const unsigned char* in =
+                source.samples + (y * source.width + tile.texels.x) * source.channels;
+            ConvertToRgba(in, source.channels, tile.texels.w, premultiply, band + r * rowBytes);
+        }
+    });
+}
+
+// Fills every tile's texture from the samples in bands of rows, premultiplied
+// on the way where asked, so only one small staging band is needed whatever
+// the image's size.
 bool UploadTiles(KitImage* image)
 {
     const DecodedImage& source = image->pixels->image;
     bool premultiply = image->premultiplied && source.channels == 4;
+    size_t bandBytes = 0;
+    for (const ImageTile& tile : image->tiles) {
+        const size_t bytes = (size_t)BandRows(tile) * tile.texels.w * 4;
+        if (bytes > bandBytes) bandBytes = bytes;
+    }
+    unsigned char* band = (unsigned char*)malloc(bandBytes);
+    if (band == nullptr) return false;
+    PrepareLargeBlock(band, bandBytes);
+    bool ok = true;
     for (ImageTile& tile : image->tiles) {
-        size_t rowBytes = (size_t)tile.texels.w * 4;
-        int bandRows = (int)(kUploadBandBytes / rowBytes);
-        if (bandRows < 1) bandRows = 1;
-        if (bandRows > tile.texels.h) bandRows = tile.texels.h;
-        unsigned char* band = (unsigned char*)malloc(rowBytes * bandRows);
-        if (band == nullptr) return false;
-        bool ok = true;
+        const int bandRows = BandRows(tile);
         for (int top = 0; ok && top < tile.texels.h; top += bandRows) {
-            int rows = tile.texels.h - top < bandRows ? tile.texels.h - top : bandRows;
-            for (int r = 0; r < rows; r++) {
-                size_t y = (size_t)(tile.texels.y + top + r);
-                const unsigned char* in =
-                    source.samples + (y * source.width + tile.texels.x) * source.channels;
-                ConvertToRgba(in, source.channels, tile.texels.w, premultiply,
-                              band + r * rowBytes);
-            }
+            const int rows = tile.texels.h - top < bandRows ? tile.texels.h - top : bandRows;
+            ConvertBand(source, tile, top, rows, premultiply, band);
             SDL_Rect rect = {0, top, tile.texels.w, rows};
-            ok = SDL_UpdateTexture(tile.texture, &rect, band, (int)rowBytes) == 0;
+            ok = SDL_UpdateTexture(tile.texture, &rect, band, tile.texels.w * 4) == 0;
         }
-        free(band);
-        if (!ok) return false;
+        if (!ok) break;
         tile.textureId = NextTextureId();
     }
-    return true;
+    free(band);
+    return ok;
 }
 
 // No later conversion can change the colours: they are premultiplied

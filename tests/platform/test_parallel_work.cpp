@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/parallel_work.h"
@@ -27,6 +29,25 @@ TEST(ParallelWork, EveryIndexIsHandledExactlyOnce)
             for (size_t i = begin; i < end; i++) visits[i]++;
         });
         for (size_t i = 0; i < c.count; i++) ASSERT_EQ(1, visits[i]) << "index " << i;
+    }
+}
+
+TEST(ParallelWork, JobsFromTwoThreadsTakeTurnsAndEachIsDoneWhole)
+{
+    const size_t count = 200000;
+    std::vector<int> first(count, 0), second(count, 0);
+    auto runInto = [count](std::vector<int>& visits) {
+        for (int round = 0; round < 20; round++)
+            RunInParallel(count, 1000, [&](size_t begin, size_t end) {
+                for (size_t i = begin; i < end; i++) visits[i]++;
+            });
+    };
+    std::thread other(runInto, std::ref(second));
+    runInto(first);
+    other.join();
+    for (size_t i = 0; i < count; i++) {
+        ASSERT_EQ(20, first[i]) << "index " << i;
+        ASSERT_EQ(20, second[i]) << "index " << i;
     }
 }
 
