@@ -517,14 +517,14 @@ void PrintTable(const std::vector<ViewerKind>& kinds, const Samples& samples, co
 {
     printf("Medians of %d run%s; idle CPU over %d s; %d steps per run.\n\n", options.runs,
            options.runs == 1 ? "" : "s", options.idleSeconds, options.steps);
-    printf("| %-40s |", "measure");
+    printf("| %-42s |", "measure");
     for (const ViewerKind& kind : kinds) printf(" %14s |", kind.name.c_str());
-    printf("\n|%s|", std::string(42, '-').c_str());
+    printf("\n|%s|", std::string(44, '-').c_str());
     for (size_t i = 0; i < kinds.size(); i++) printf("%s:|", std::string(15, '-').c_str());
     printf("\n");
     for (int measure = 0; measure < MeasureCount; measure++) {
         int decimals = measure == IdleCpu || measure == OverlayCpu ? 1 : 0;
-        printf("| %-40s |", MeasureNames[measure]);
+        printf("| %-42s |", MeasureNames[measure]);
         for (size_t column = 0; column < kinds.size(); column++) {
             bool applies = measure != OverlayCpu || kinds[column].hasOverlay || kinds[column].binary.empty();
             printf(" %14s |", applies ? Cell(samples[measure][column], decimals).c_str() : "n/a");
