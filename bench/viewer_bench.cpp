@@ -515,8 +515,8 @@ std::string Cell(const std::vector<double>& values, int decimals)
 
 void PrintTable(const std::vector<ViewerKind>& kinds, const Samples& samples, const Options& options)
 {
-    printf("Medians of %d run%s; idle CPU over %d s; %d steps per run.\n\n", options.runs,
-           options.runs == 1 ? "" : "s", options.idleSeconds, options.steps);
+    printf("Medians of %d run%s; idle CPU over %d s; %d step%s per run.\n\n", options.runs,
+           options.runs == 1 ? "" : "s", options.idleSeconds, options.steps, options.steps == 1 ? "" : "s");
     printf("| %-42s |", "measure");
     for (const ViewerKind& kind : kinds) printf(" %14s |", kind.name.c_str());
     printf("\n|%s|", std::string(44, '-').c_str());
