@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
 #include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/x11_window.h"
 
 namespace {
 
@@ -80,9 +80,9 @@ bool SampleArtwork(float x, float y, Rgb* color)
 // Sets _NET_WM_ICON with every size; false when the window is not on X11.
 bool SetX11Icon(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display;
+    Window xwindow;
+    if (!FindX11Window(window, &display, &xwindow)) return false;
     std::vector<unsigned long> data;  // Xlib passes 32-bit properties as longs
     std::vector<uint32_t> pixels;
     for (int size : kIconSizes) {
@@ -92,9 +92,8 @@ bool SetX11Icon(SDL_Window* window)
         data.push_back((unsigned long)size);
         data.insert(data.end(), pixels.begin(), pixels.end());
     }
-    Display* display = info.info.x11.display;
     const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
-    XChangeProperty(display, info.info.x11.window, iconAtom, XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(display, xwindow, iconAtom, XA_CARDINAL, 32, PropModeReplace,
                     (const unsigned char*)data.data(), (int)data.size());
     XFlush(display);
     return true;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/x11_window.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void NoteWheel(const SDL_MouseWheelEvent& wheel)
 void NoteDrop(char* path)
 {
     if (path == nullptr) return;
-    if ((int)gInput.drops.size() < kMaxDroppedFiles) gInput.drops.emplace_back(path);
+    if (gInput.acceptDrops && (int)gInput.drops.size() < kMaxDroppedFiles) gInput.drops.emplace_back(path);
     SDL_free(path);
 }
 
@@ -118,16 +119,34 @@ int ReadMouseButtons(void)
     return bits;
 }
 
+// On X11 the server tells the pointer's place relative to the window in
+// one request, current to the moment, also outside the window.
+static bool QueryX11Pointer(int* x, int* y)
+{
+    Display* display;
+    Window xwindow;
+    if (!FindX11Window(gSdl.window, &display, &xwindow)) return false;
+    Window root, child;
+    int rootX, rootY;
+    unsigned int mask;
+    return XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, x, y,
+                         &mask) == True;
+}
+
 int ReadMousePosition(int* x, int* y)
 {
     if (gSdl.window == nullptr) return -1;
-    // The global position less the client origin: also right outside the
-    // window, where SDL's own window-relative position stops following.
-    int globalX, globalY, clientX, clientY;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    SDL_GetWindowPosition(gSdl.window, &clientX, &clientY);
-    if (x != nullptr) *x = globalX - clientX;
-    if (y != nullptr) *y = globalY - clientY;
+    int pointerX, pointerY;
+    if (!QueryX11Pointer(&pointerX, &pointerY)) {
+        // Elsewhere: the global position less the client origin.
+        int clientX, clientY;
+        SDL_GetGlobalMouseState(&pointerX, &pointerY);
+        SDL_GetWindowPosition(gSdl.window, &clientX, &clientY);
+        pointerX -= clientX;
+        pointerY -= clientY;
+    }
+    if (x != nullptr) *x = pointerX;
+    if (y != nullptr) *y = pointerY;
     return 0;
 }
 

@@ -99,6 +99,12 @@ struct SdlWindowSettings {
 };
 extern SdlWindowSettings gSdlWindow;
 
+// Lets SDL see the window manager's answer to a change of form (maximise,
+// restore, full screen): until then SDL keeps the old size, and its next
+// change of the window would put that size back. Returns once the size
+// differs from the one given, or after half a second.
+void WaitForWindowSizeChange(int oldWidth, int oldHeight);
+
 // The window's input: every event PumpMessages takes goes through here, so
 // presses and drops between two reads are not lost.
 void NoteInputEvent(const SDL_Event& event);

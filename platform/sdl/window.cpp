@@ -10,17 +10,17 @@
 
 #include <vector>
 
-#include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
 #include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/x11_window.h"
 
 namespace {
 
 const int kBuiltInIconResource = 1002;
 const int kDefaultClientWidth = 640;
 const int kDefaultClientHeight = 480;
-const int kFrameWaitMs = 1000;  // how long the window manager may take to frame the window
+const int kSizeChangeWaitMs = 500;  // the most the window manager may take to answer a change of form
 
 std::vector<void (*)(void)> gShutdownSteps;
 
@@ -31,15 +31,15 @@ void CopyUtf8(char* out, size_t size, const char* text)
     out[length] = '\0';
 }
 
-int FrameExtents(int* left, int* top)
+// The window manager's frame on the left and at the top; none where the
+// platform does not tell.
+void FrameExtents(int* left, int* top)
 {
     int bottom, right;
     if (SDL_GetWindowBordersSize(gSdl.window, top, left, &bottom, &right) != 0) {
         *left = 0;
         *top = 0;
-        return -1;
     }
-    return 0;
 }
 
 void ClampToBackBuffer(int* width, int* height)
@@ -50,6 +50,17 @@ void ClampToBackBuffer(int* width, int* height)
     if (*height < 1) *height = 1;
 }
 
+// The user cannot make the framed window larger than the back buffer. Only
+// set while windowed: X11 re-applies the size SDL knows with the hint, which
+// would undo a full-screen change in progress.
+void LimitToBackBuffer(void)
+{
+    int width, height;
+    SDL_GetWindowMaximumSize(gSdl.window, &width, &height);
+    if (width == gSdlWindow.backBufferWidth && height == gSdlWindow.backBufferHeight) return;
+    SDL_SetWindowMaximumSize(gSdl.window, gSdlWindow.backBufferWidth, gSdlWindow.backBufferHeight);
+}
+
 void MoveOuterTo(int left, int top)
 {
     int frameLeft, frameTop;
@@ -57,30 +68,34 @@ void MoveOuterTo(int left, int top)
     SDL_SetWindowPosition(gSdl.window, left + frameLeft, top + frameTop);
 }
 
-// Waits until the window manager has framed the new window and told its
-// frame extents, so the outer position can be read and set exactly.
-void WaitForFrame(void)
-{
-    const Uint32 start = SDL_GetTicks();
-    int left, top;
-    while (FrameExtents(&left, &top) != 0 && SDL_GetTicks() - start < (Uint32)kFrameWaitMs) {
-        SDL_PumpEvents();
-        SDL_Delay(5);
-    }
-}
-
 // The X11 WM_CLASS, set on the still hidden window, also when SDL's video
 // was started (to list the displays) before the class name was known.
 void SetWindowClass(SDL_Window* window)
 {
-    if (gSdlWindow.className[0] == '\0') return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display;
+    Window xwindow;
+    if (gSdlWindow.className[0] == '\0' || !FindX11Window(window, &display, &xwindow)) return;
     XClassHint hint;
     hint.res_name = gSdlWindow.className;
     hint.res_class = gSdlWindow.className;
-    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+    XSetClassHint(display, xwindow, &hint);
+}
+
+// The title as UTF-8 on X11. SDL writes _NET_WM_NAME only when the C
+// library's locale can convert UTF-8, which the program's locale may not.
+void ApplyTitle(void)
+{
+    SDL_SetWindowTitle(gSdl.window, gSdlWindow.title);
+    Display* display;
+    Window xwindow;
+    if (!FindX11Window(gSdl.window, &display, &xwindow)) return;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const char* names[] = {"_NET_WM_NAME", "_NET_WM_ICON_NAME"};
+    for (const char* name : names) {
+        XChangeProperty(display, xwindow, XInternAtom(display, name, False), utf8, 8,
+                        PropModeReplace, (const unsigned char*)gSdlWindow.title, (int)strlen(gSdlWindow.title));
+    }
+    XFlush(display);
 }
 
 int OpenRenderer(void)
@@ -135,7 +150,8 @@ int CreateKitWindow(void)
         fprintf(stderr, "Pixavel: cannot create the window: %s\n", SDL_GetError());
         return -1;
     }
-    SDL_SetWindowMaximumSize(gSdl.window, gSdlWindow.backBufferWidth, gSdlWindow.backBufferHeight);
+    if (gSdlWindow.windowed) LimitToBackBuffer();
+    ApplyTitle();
     SetWindowClass(gSdl.window);
     if (gSdlWindow.builtInIcon) SetBuiltInWindowIcon(gSdl.window);
     return 0;
@@ -143,10 +159,10 @@ int CreateKitWindow(void)
 
 void ShowKitWindow(void)
 {
+    // SDL waits for the window manager to map the window and reads the
+    // frame extents before this returns.
     SDL_ShowWindow(gSdl.window);
-    if (!gSdlWindow.windowed) return;
-    WaitForFrame();
-    if (!gSdlWindow.placeRequested) return;
+    if (!gSdlWindow.windowed || !gSdlWindow.placeRequested) return;
     int left, top;
     QueryWindowPosition(&left, &top);
     if (left != gSdlWindow.requestedLeft || top != gSdlWindow.requestedTop)
@@ -164,16 +180,53 @@ void SetStartHints(void)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
+// A desktop window needs X11 or Wayland; SDL's other video drivers (a
+// console framebuffer, an offscreen one) would start without a window the
+// user can see. A driver the user names in SDL_VIDEODRIVER is respected.
+int ChooseVideoDrivers(void)
+{
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return 0;
+    const bool x11 = SDL_getenv("DISPLAY") != nullptr && SDL_getenv("DISPLAY")[0] != '\0';
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr && SDL_getenv("WAYLAND_DISPLAY")[0] != '\0';
+    if (!x11 && !wayland) return SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    return 0;
+}
+
 // SDL's video, started once: listing the displays needs it before the kit
 // starts.
 int StartVideo(void)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    if (ChooseVideoDrivers() != 0) return -1;
     SetStartHints();
     return SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
+
+bool FindX11Window(SDL_Window* window, Display** display, Window* xwindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return true;
+}
+
+void WaitForWindowSizeChange(int oldWidth, int oldHeight)
+{
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        int width, height;
+        SDL_GetWindowSize(gSdl.window, &width, &height);
+        if (width != oldWidth || height != oldHeight) return;
+        if (SDL_GetTicks() - start >= (Uint32)kSizeChangeWaitMs) return;
+        SDL_Delay(5);
+    }
+}
 
 void AddKitShutdownStep(void (*releaseAll)(void))
 {
@@ -186,7 +239,9 @@ int StartUpKit(void)
 {
     if (gSdl.window != nullptr) return 0;
     if (StartVideo() != 0) {
-        fprintf(stderr, "Pixavel: cannot open the display: %s\n", SDL_GetError());
+        const char* display = SDL_getenv("DISPLAY");
+        fprintf(stderr, "Pixavel: cannot open the display%s%s: %s\n", display != nullptr ? " " : "",
+                display != nullptr ? display : "", SDL_GetError());
         return -1;
     }
     gSdlWindow.closeRequested = 0;
@@ -250,7 +305,7 @@ int SetWindowTitle(const char* title)
 {
     if (title == nullptr) return -1;
     CopyUtf8(gSdlWindow.title, sizeof gSdlWindow.title, title);
-    if (gSdl.window != nullptr) SDL_SetWindowTitle(gSdl.window, gSdlWindow.title);
+    if (gSdl.window != nullptr) ApplyTitle();
     return 0;
 }
 
@@ -295,12 +350,17 @@ int ChangeWindowMode(int windowed)
     if (windowed == gSdlWindow.windowed) return 0;
     gSdlWindow.windowed = windowed;
     if (gSdl.window == nullptr) return 0;
-    if (!windowed) {
-        // Full screen on the primary display, at its size.
+    if (!windowed && SDL_GetWindowDisplayIndex(gSdl.window) != 0) {
+        // Full screen belongs on the primary display, at its size.
         SDL_SetWindowPosition(gSdl.window, (int)SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                               (int)SDL_WINDOWPOS_CENTERED_DISPLAY(0));
     }
-    return SDL_SetWindowFullscreen(gSdl.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? 0 : -1;
+    int width, height;
+    SDL_GetWindowSize(gSdl.window, &width, &height);
+    if (SDL_SetWindowFullscreen(gSdl.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return -1;
+    WaitForWindowSizeChange(width, height);
+    if (windowed) LimitToBackBuffer();
+    return 0;
 }
 
 int SetScreenMode(int width, int height, int colorBits, int refreshRate)
@@ -308,9 +368,10 @@ int SetScreenMode(int width, int height, int colorBits, int refreshRate)
     (void)colorBits;    // the renderer always draws in 32-bit colour
     (void)refreshRate;  // the display keeps its own rate; the viewer paces itself
     if (width <= 0 || height <= 0) return -1;
+    if (width == gSdlWindow.backBufferWidth && height == gSdlWindow.backBufferHeight) return 0;
     gSdlWindow.backBufferWidth = width;
     gSdlWindow.backBufferHeight = height;
-    if (gSdl.window != nullptr) SDL_SetWindowMaximumSize(gSdl.window, width, height);
+    if (gSdl.window != nullptr && gSdlWindow.windowed) LimitToBackBuffer();
     return 0;
 }
 

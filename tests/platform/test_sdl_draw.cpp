@@ -263,3 +263,84 @@ TEST_F(SdlDrawTest, ClearTargetScreenEmptiesTheFrame)
 }
 
 }  // namespace
+
+namespace {
+
+// Textured commands as the image and text modules append them: premultiplied
+// texels, opacity through colour and alpha modulation, opaque copies,
+// rotation, and textures forgotten before they are destroyed.
+class SdlTextureCommandTest : public SdlKitTest {
+protected:
+    void SetUp() override
+    {
+        SdlKitTest::SetUp();
+        // Texel 0 opaque red, texel 1 half-transparent red, premultiplied.
+        texture_ = SDL_CreateTexture(gSdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2, 1);
+        ASSERT_NE(nullptr, texture_);
+        const uint32_t texels[2] = {0xFFFF0000, 0x80400000};
+        SDL_UpdateTexture(texture_, nullptr, texels, sizeof texels);
+        id_ = NextTextureId();
+    }
+    void TearDown() override
+    {
+        ForgetTexture(texture_);
+        SDL_DestroyTexture(texture_);
+        SdlKitTest::TearDown();
+    }
+
+    void Append(const SDL_FRect& target, double angle, SDL_Color modulate, int opaque)
+    {
+        const SDL_Rect source = {0, 0, 2, 1};
+        AppendTextureCommand(texture_, id_, source, target, angle, SDL_FPoint{0.0f, 0.0f}, SDL_FLIP_NONE, modulate,
+                             SDL_ScaleModeNearest, opaque);
+    }
+
+    SDL_Texture* texture_ = nullptr;
+    uint64_t id_ = 0;
+};
+
+TEST_F(SdlTextureCommandTest, TexelsBlendPremultipliedOrReplaceWhenOpaque)
+{
+    DrawRectangle(0, 0, 40, 10, MakeColor(255, 255, 255), 1);
+    Append(SDL_FRect{0, 0, 20, 10}, 0.0, SDL_Color{255, 255, 255, 255}, 0);
+    Append(SDL_FRect{20, 0, 20, 10}, 0.0, SDL_Color{255, 255, 255, 255}, 1);
+    EXPECT_EQ(0xFFFF0000u, ReadFramePixel(5, 5));
+    // 0x40 + 255 x (1 - 128 / 255) over white; copied as it is when opaque.
+    const uint32_t blended = ReadFramePixel(15, 5);
+    EXPECT_NEAR(0x40 + 127, RedOf(blended), 1);
+    EXPECT_NEAR(127, GreenOf(blended), 1);
+    EXPECT_EQ(0x40, RedOf(ReadFramePixel(35, 5)));
+    EXPECT_EQ(0, GreenOf(ReadFramePixel(35, 5)));
+}
+
+TEST_F(SdlTextureCommandTest, OpacityScalesThroughModulation)
+{
+    DrawRectangle(0, 0, 20, 10, MakeColor(100, 100, 100), 1);
+    Append(SDL_FRect{0, 0, 20, 10}, 0.0, PremultipliedColor(MakeColor(255, 255, 255), 128), 0);
+    const uint32_t pixel = ReadFramePixel(5, 5);
+    EXPECT_NEAR(255 * 128 / 255 + 100 * 127 / 255, RedOf(pixel), 1);
+    EXPECT_NEAR(100 * 127 / 255, GreenOf(pixel), 1);
+}
+
+TEST_F(SdlTextureCommandTest, QuadTurnsClockwiseAboutItsCentrePoint)
+{
+    Append(SDL_FRect{20, 20, 2, 1}, 90.0, SDL_Color{255, 255, 255, 255}, 1);
+    EXPECT_EQ(0xFF, RedOf(ReadFramePixel(19, 20)));
+    EXPECT_EQ(0x40, RedOf(ReadFramePixel(19, 21)));
+    EXPECT_EQ(0, RedOf(ReadFramePixel(20, 20)));
+}
+
+TEST_F(SdlTextureCommandTest, ForgottenTextureLeavesTheFrameButOtherDrawingStays)
+{
+    DrawRectangle(0, 0, 5, 5, MakeColor(0, 0, 255), 1);
+    Append(SDL_FRect{10, 0, 10, 10}, 0.0, SDL_Color{255, 255, 255, 255}, 1);
+    DrawRectangle(30, 0, 35, 5, MakeColor(0, 0, 255), 1);
+    ASSERT_EQ(3, CountDrawCommandsForTest());
+    ForgetTexture(texture_);
+    EXPECT_EQ(2, CountDrawCommandsForTest());
+    EXPECT_EQ(0, RedOf(ReadFramePixel(12, 5)));
+    EXPECT_EQ(255, BlueOf(ReadFramePixel(2, 2)));
+    EXPECT_EQ(255, BlueOf(ReadFramePixel(32, 2)));
+}
+
+}  // namespace

@@ -41,6 +41,7 @@ void StartTestKit(void)
     SetWindowResizable(1, 0);
     ResizeWindow(kTestClientWidth, kTestClientHeight);
     ASSERT_EQ(0, StartUpKit());
+    SetCloseButtonEndsProgram(0);
     SetBlend(17, 255);
     SelectDrawTarget(-2);
 }

@@ -1,0 +1,80 @@
+// Chooses the decoder from the file's first bytes, never from its name.
+#include "platform/sdl/image_decode.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/sdl/image_decode_internal.h"
+
+namespace {
+
+enum ImageFormat { kFormatUnknown, kFormatPng, kFormatJpeg, kFormatBmp };
+
+ImageFormat SniffFormat(const unsigned char* head, size_t length)
+{
+    static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G',
+                                                   '\r', '\n', 0x1A, '\n'};
+    if (length >= 8 && memcmp(head, kPngSignature, 8) == 0) return kFormatPng;
+    if (length >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+        return kFormatJpeg;
+    if (length >= 2 && head[0] == 'B' && head[1] == 'M') return kFormatBmp;
+    return kFormatUnknown;
+}
+
+int DecodeStream(FILE* file, DecodedImage* image)
+{
+    unsigned char head[8];
+    size_t length = fread(head, 1, sizeof head, file);
+    if (fseek(file, 0, SEEK_SET) != 0) return -1;
+    switch (SniffFormat(head, length)) {
+    case kFormatPng: return DecodePngStream(file, image);
+    case kFormatJpeg: return DecodeJpegStream(file, image);
+    case kFormatBmp: return DecodeBmpStream(file, image);
+    default: return -1;
+    }
+}
+
+int DecodeOpenedStream(FILE* file, DecodedImage* image)
+{
+    memset(image, 0, sizeof *image);
+    if (file == nullptr) return -1;
+    int result = DecodeStream(file, image);
+    fclose(file);
+    if (result != 0) {
+        FreeDecodedImage(image);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+unsigned char* AllocateSamples(uint64_t width, uint64_t height, int channels)
+{
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
+        return nullptr;
+    // width and height are below 2^31 and channels at most 4, so the row
+    // fits in 33 bits; the product is checked by division.
+    uint64_t rowBytes = width * (uint64_t)channels;
+    if (height > (uint64_t)PTRDIFF_MAX / rowBytes) return nullptr;
+    return (unsigned char*)malloc((size_t)(rowBytes * height));
+}
+
+int DecodeImageFile(const char* path, DecodedImage* image)
+{
+    return DecodeOpenedStream(path ? fopen(path, "rb") : nullptr, image);
+}
+
+int DecodeImageMemory(const void* data, size_t size, DecodedImage* image)
+{
+    // fmemopen refuses an empty buffer, which is no image anyway.
+    FILE* file = (data && size > 0) ? fmemopen((void*)data, size, "rb") : nullptr;
+    return DecodeOpenedStream(file, image);
+}
+
+void FreeDecodedImage(DecodedImage* image)
+{
+    free(image->samples);
+    memset(image, 0, sizeof *image);
+}
