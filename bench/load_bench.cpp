@@ -4,10 +4,11 @@
 // then prints the median of several runs of each.
 //
 // Usage: load_bench [RUNS] (needs a display: run it under xvfb-run if none).
-#include <jpeglib.h>
-#include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+#include <png.h>
 #include <string.h>
 #include <unistd.h>
 

@@ -141,6 +141,9 @@ Viewer StartViewer(const std::vector<std::string>& args, const std::string& conf
     viewer.pid = fork();
     if (viewer.pid == 0) {
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        // The test display has no session bus; without this SDL's desktop
+        // integration spends a second launching one for every start.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-pixavel-test-bus", 1);
         if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(PIXAVEL_BINARY));
@@ -303,7 +306,19 @@ void MoveMouse(const Viewer& viewer, int x, int y)
 {
     int ox, oy;
     ClientOrigin(viewer, &ox, &oy);
-    RunCommand("xdotool mousemove --sync " + std::to_string(ox + x) + " " + std::to_string(oy + y));
+    // xdotool's own --sync waits for ever when the pointer is already there,
+    // so wait here for the server to report the new place.
+    RunCommand("xdotool mousemove " + std::to_string(ox + x) + " " + std::to_string(oy + y));
+    Display* display = TestDisplay();
+    WaitUntil(
+        [&] {
+            Window root, child;
+            int rootX, rootY, winX, winY;
+            unsigned int mask;
+            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+            return rootX == ox + x && rootY == oy + y;
+        },
+        2000);
 }
 
 void ButtonDown(int button) { RunCommand("xdotool mousedown " + std::to_string(button)); }
