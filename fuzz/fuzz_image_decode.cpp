@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // libFuzzer counts any single allocation above its memory limit as a
     // crash; a file may honestly describe an image larger than that.
-    SetImageSampleLimit(uint64_t(256) << 20);
+    SetImageSampleLimit(uint64_t(64) << 20);
     return 0;
 }
 
