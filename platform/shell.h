@@ -26,6 +26,8 @@ void PauseMilliseconds(int ms);
 // Replaces `path` whole with `size` bytes: written to a temporary file in the
 // same folder, flushed to disk, then renamed over the old file, so a write cut
 // short leaves the previous file intact. 0, or -1 (the old file is kept).
+// The temporary a killed write leaves behind is removed by the next
+// replacement of the same file.
 int ReplaceFileAtomically(const char* path, const void* data, int size);
 
 // Reads at most `size` bytes from the start of a regular file into `data`.

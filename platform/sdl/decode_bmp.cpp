@@ -279,6 +279,7 @@ void PutRlePixel(RleCanvas* canvas, int64_t x, int64_t y, unsigned index)
 {
     const BmpLayout& layout = *canvas->layout;
     if (x >= layout.width || y >= layout.height) return;  // runs past the edge
+    if (canvas->samples == nullptr) return;  // a walk that only checks the data
     uint64_t at = (uint64_t)y * (uint64_t)layout.width + (uint64_t)x;
     FillRleCanvas(canvas, at);
     uint64_t row = (uint64_t)(layout.height - 1 - y);
@@ -329,16 +330,20 @@ bool ReadRle(FILE* file, const BmpLayout& layout, DecodedImage* image)
 {
     if (layout.dataOffset >= layout.fileBytes) return false;
     uint64_t length = layout.fileBytes - layout.dataOffset;
-    image->samples = AllocateSamples(layout.width, layout.height, 3);
-    if (image->samples == nullptr) return false;
-    image->channels = 3;
     unsigned char* data = (unsigned char*)malloc((size_t)length);
-    RleCanvas canvas = {&layout, image->samples, 0};
+    // The data is walked once without a buffer: a file whose data runs out
+    // before the end of its bitmap is refused before its size is allocated.
+    RleCanvas probe = {&layout, nullptr, 0};
     bool ok = data != nullptr && ReadAt(file, layout.dataOffset, data, (size_t)length) &&
-              ExpandRle(&canvas, data, (size_t)length);
+              ExpandRle(&probe, data, (size_t)length);
+    if (ok) image->samples = AllocateSamples(layout.width, layout.height, 3);
+    RleCanvas canvas = {&layout, image->samples, 0};
+    ok = ok && image->samples != nullptr && ExpandRle(&canvas, data, (size_t)length);
     free(data);
-    if (ok) FillRleCanvas(&canvas, (uint64_t)layout.width * (uint64_t)layout.height);
-    return ok;
+    if (!ok) return false;
+    FillRleCanvas(&canvas, (uint64_t)layout.width * (uint64_t)layout.height);
+    image->channels = 3;
+    return true;
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 
 namespace {
 
+// libjpeg's memory besides the coefficients: tables, row buffers, padding.
+const uint64_t kJpegWorkingBytes = uint64_t(64) << 20;
+
 struct JpegErrorState {
     jpeg_error_mgr manager;  // first, so libjpeg's pointer is ours too
     jmp_buf escape;
@@ -75,6 +78,14 @@ void ReadJpegImage(JpegReadState* state, FILE* file)
                 info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     info->dct_method = JDCT_ISLOW;
+    // A header can claim up to 65500 x 65500 pixels in a few bytes: the
+    // claim is weighed before any buffer is made. A progressive file also
+    // needs libjpeg's whole-image coefficients, two bytes for each sample
+    // and some padding; libjpeg is held to that (beyond it the read fails,
+    // for want of a backing store).
+    jpeg_calc_output_dimensions(info);
+    if (!SamplesFit(info->output_width, info->output_height, 3)) ERREXIT1(info, JERR_OUT_OF_MEMORY, 2);
+    info->mem->max_memory_to_use = (long)(2 * ImageSampleLimit() + kJpegWorkingBytes);
     jpeg_start_decompress(info);
     if (info->output_components != (cmyk ? 4 : 3))
         ERREXIT(info, JERR_CONVERSION_NOTIMPL);

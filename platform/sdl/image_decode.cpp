@@ -1,7 +1,6 @@
 // Chooses the decoder from the file's first bytes, never from its name.
 #include "platform/sdl/image_decode.h"
 
-#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -58,22 +57,18 @@ int DecodeImageStream(FILE* file, DecodedImage* image)
 
 unsigned char* AllocateSamples(uint64_t width, uint64_t height, int channels)
 {
-    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
-        return nullptr;
-    // width and height are below 2^31 and channels at most 4, so the row
-    // fits in 33 bits; the product is checked by division.
-    uint64_t rowBytes = width * (uint64_t)channels;
-    if (height > (uint64_t)PTRDIFF_MAX / rowBytes) return nullptr;
-    unsigned char* samples = (unsigned char*)malloc((size_t)(rowBytes * height));
+    if (!SamplesFit(width, height, channels)) return nullptr;
+    const size_t bytes = (size_t)(width * height * (uint64_t)channels);
+    unsigned char* samples = (unsigned char*)malloc(bytes);
     // The decoders fill the rows one by one; a large buffer's pages are
     // brought in on every core first.
-    PrepareLargeBlock(samples, (size_t)(rowBytes * height));
+    PrepareLargeBlock(samples, bytes);
     return samples;
 }
 
 int DecodeImageFile(const char* path, DecodedImage* image)
 {
-    return DecodeOpenedStream(path ? fopen(path, "rb") : nullptr, image);
+    return DecodeOpenedStream(OpenImageFile(path), image);
 }
 
 int DecodeImageMemory(const void* data, size_t size, DecodedImage* image)

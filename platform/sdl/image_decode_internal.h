@@ -13,9 +13,24 @@ int DecodePngStream(FILE* file, DecodedImage* image);
 int DecodeJpegStream(FILE* file, DecodedImage* image);
 int DecodeBmpStream(FILE* file, DecodedImage* image);
 
-// The sample buffer of a width x height image, or null when a side is not
-// in 1..INT_MAX, the byte size overflows, or memory cannot hold it. The
-// size is checked in 64-bit arithmetic before anything is allocated.
+// A regular file opened for reading, or null for anything else (a pipe, a
+// socket, a device, a folder) and for a file that cannot be opened; never
+// waits (platform/sdl/image_file_open.cpp).
+FILE* OpenImageFile(const char* path);
+
+// The sample buffer of a width x height image, or null when the samples do
+// not fit (SamplesFit) or memory cannot hold them. The size is checked in
+// 64-bit arithmetic before anything is allocated.
 unsigned char* AllocateSamples(uint64_t width, uint64_t height, int channels);
+
+// The most bytes one image's samples may take: a quarter of the machine's
+// physical memory (platform/sdl/image_memory.cpp).
+uint64_t ImageSampleLimit(void);
+// Puts a limit of `bytes` in place of the machine's, or the machine's back
+// with 0: for tests and fuzzing, which run under memory caps of their own.
+void SetImageSampleLimit(uint64_t bytes);
+// True when both sides are in 1..INT_MAX and width x height x channels bytes
+// stay within ImageSampleLimit.
+bool SamplesFit(uint64_t width, uint64_t height, int channels);
 
 #endif

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/sdl/image_decode_internal.h"
 #include "platform/sdl/sdl_kit_internal.h"
 
 namespace {
@@ -57,10 +58,11 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b)
 // The worker: a file changed while it was read is not kept.
 void DecodeAhead(ImagePrefetch* prefetch)
 {
-    FILE* file = fopen(prefetch->path.c_str(), "rb");
+    // Only a regular file opens, never waiting on a pipe swapped in since.
+    FILE* file = OpenImageFile(prefetch->path.c_str());
     if (file == nullptr) return;
     struct stat before, after;
-    if (fstat(fileno(file), &before) == 0 && S_ISREG(before.st_mode) &&
+    if (fstat(fileno(file), &before) == 0 &&
         DecodeImageStream(file, &prefetch->image) == 0) {
         if (fstat(fileno(file), &after) == 0 &&
             SameIdentity(IdentityOf(before), IdentityOf(after))) {

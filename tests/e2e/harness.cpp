@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -140,6 +141,8 @@ Viewer StartViewer(const std::vector<std::string>& args, const std::string& conf
     Viewer viewer;
     viewer.pid = fork();
     if (viewer.pid == 0) {
+        // A viewer never outlives its test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         // The test display has no session bus; without this SDL's desktop
         // integration spends a second launching one for every start.

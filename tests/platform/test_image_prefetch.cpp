@@ -163,6 +163,10 @@ TEST_F(ImagePrefetchTest, OnlyImageFilesArePrefetched)
     EXPECT_FALSE(StartImagePrefetch(PIXAVEL_FIXTURES));  // a folder
     EXPECT_FALSE(StartImagePrefetch((path_ + ".missing").c_str()));
     EXPECT_FALSE(StartImagePrefetch(nullptr));
+    const std::string pipe = path_ + ".fifo";  // would block a reader
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    EXPECT_FALSE(StartImagePrefetch(pipe.c_str()));
+    unlink(pipe.c_str());
     // A file that is no image starts, decodes nothing and gives nothing.
     const std::string text = Fixture("not_an_image.png");
     ASSERT_TRUE(StartImagePrefetch(text.c_str()));

@@ -2,12 +2,15 @@
 // previous file, and no read waits on a pipe.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,30 @@ TEST_F(ReplaceFileTest, WriteCutShortKeepsTheOldFile)
     EXPECT_EQ(-1, result);
     EXPECT_EQ(kOld, ReadFileText(path));
     EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(folder.path));
+}
+
+// What a killed save left goes with the next save of the same file; a save
+// in progress in another running copy holds its temporary locked and keeps
+// it, and files that merely look alike stay.
+TEST_F(ReplaceFileTest, NextSaveRemovesOnlyTemporariesNoWriterHolds)
+{
+    const std::vector<std::string> kept = {
+        "save_ex.dat.backup", "save_ex.dat.partial-Held01", "save_ex.dat.partial-toolong",
+        "ww_save.dat.partial-Other1",
+    };
+    for (const std::string& name : kept) ASSERT_TRUE(WriteFileText(folder / name, "x"));
+    ASSERT_TRUE(WriteFileText(folder / "save_ex.dat.partial-Killed", "half a sa"));
+    int held = open((folder / "save_ex.dat.partial-Held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(0, flock(held, LOCK_EX));
+
+    EXPECT_EQ(0, Replace(kOld));
+    close(held);
+    std::vector<std::string> expected = kept;
+    expected.push_back("save_ex.dat");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, ListFolder(folder.path));
+    EXPECT_EQ(kOld, ReadFileText(path));
 }
 
 TEST_F(ReplaceFileTest, MissingFolderFails)
