@@ -5,6 +5,7 @@
 #include "platform/sdl/image_prefetch.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "platform/sdl/image_decode_internal.h"
+#include "platform/sdl/parallel_work.h"
 #include "platform/sdl/sdl_kit_internal.h"
 
 namespace {
@@ -55,6 +57,19 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b)
            SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
 }
 
+// The image's textures come next, made by the OpenGL driver on the main
+// thread, which zeroes their storage page by page, and finding fresh huge
+// pages may first mean gathering free memory. Memory just given back is
+// handed out again at once; so the worker, done early, brings in a block of
+// the textures' size on every core and gives it back.
+void WarmTextureMemory(const DecodedImage& image)
+{
+    const size_t bytes = (size_t)image.width * (size_t)image.height * 4;
+    void* block = malloc(bytes);
+    PrepareLargeBlock(block, bytes);
+    free(block);
+}
+
 // The worker: a file changed while it was read is not kept.
 void DecodeAhead(ImagePrefetch* prefetch)
 {
@@ -68,6 +83,7 @@ void DecodeAhead(ImagePrefetch* prefetch)
             SameIdentity(IdentityOf(before), IdentityOf(after))) {
             prefetch->identity = IdentityOf(before);
             prefetch->decoded = true;
+            WarmTextureMemory(prefetch->image);
         } else {
             FreeDecodedImage(&prefetch->image);
         }
