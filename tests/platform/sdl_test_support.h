@@ -16,6 +16,13 @@ const int kTestBackBufferHeight = 1080;
 
 extern const char* const kNoDisplayVariable;
 
+// Runs the one test `testName` (Suite.Name) of this binary again in a child
+// process whose environment is this one's with kNoDisplayVariable set, and
+// without DISPLAY and WAYLAND_DISPLAY when `withoutDisplay`. The child's
+// output goes to /dev/null, its errors to `errorFd` when that is 0 or more.
+// Returns the child's exit code, or -1 when it could not run or was killed.
+int RunTestInChild(const char* testName, bool withoutDisplay, int errorFd);
+
 // Makes the kit's settings as the viewer does and starts it.
 void StartTestKit(void);
 

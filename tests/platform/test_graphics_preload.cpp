@@ -3,7 +3,6 @@
 // never makes a window keeps nothing. Runs in a child process of this
 // binary, where the kit has not loaded OpenGL yet.
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -16,8 +15,6 @@
 
 #include "platform/sdl/graphics_preload.h"
 #include "tests/platform/sdl_test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -57,24 +54,8 @@ TEST(GraphicsPreload, LoadsTheWindowsDriverAheadAndLetsGoOfItWhenEnded)
         return;
     }
     // This binary again, without starting the kit but with the display.
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; entry++) variables.push_back(*entry);
-    variables.push_back(std::string(kNoDisplayVariable) + "=1");
-    std::vector<char*> childEnvironment;
-    for (std::string& variable : variables) childEnvironment.push_back(&variable[0]);
-    childEnvironment.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char self[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=GraphicsPreload.LoadsTheWindowsDriverAheadAndLetsGoOfItWhenEnded";
-    char* arguments[] = {self, filter, nullptr};
-    pid_t child;
-    ASSERT_EQ(0, posix_spawn(&child, self, &actions, nullptr, arguments, childEnvironment.data()));
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ASSERT_EQ(child, waitpid(child, &status, 0));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's own checks failed";
+    EXPECT_EQ(0, RunTestInChild("GraphicsPreload.LoadsTheWindowsDriverAheadAndLetsGoOfItWhenEnded", false, -1))
+        << "the child's own checks failed";
 }
 
 }  // namespace

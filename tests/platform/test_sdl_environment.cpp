@@ -4,7 +4,14 @@
 //
 // With PIXAVEL_TEST_NO_DISPLAY set the kit is not started: a test re-runs
 // this binary that way to see the start fail without a display.
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +75,34 @@ void SdlKitTest::TearDown()
 {
     ClearTargetScreen();
     SetBlend(17, 255);
+}
+
+extern char** environ;
+
+int RunTestInChild(const char* testName, bool withoutDisplay, int errorFd)
+{
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; entry++) {
+        bool display = strncmp(*entry, "DISPLAY=", 8) == 0 || strncmp(*entry, "WAYLAND_DISPLAY=", 16) == 0;
+        if (!(withoutDisplay && display)) variables.push_back(*entry);
+    }
+    variables.push_back(std::string(kNoDisplayVariable) + "=1");
+    std::vector<char*> childEnvironment;
+    for (std::string& variable : variables) childEnvironment.push_back(&variable[0]);
+    childEnvironment.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char self[] = "/proc/self/exe";
+    std::string filter = std::string("--gtest_filter=") + testName;
+    char* arguments[] = {self, &filter[0], nullptr};
+    pid_t child;
+    int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, childEnvironment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
