@@ -1,7 +1,8 @@
 // The frame's list of draw commands and its carrying out.
 //
 // Every drawing operation appends here; PresentBackScreen clears the back
-// buffer to black and replays the list. Commands hold plain values (no
+// buffer to black (or to the colour of an opaque rectangle over the whole
+// target that starts the frame) and replays the list. Commands hold plain values (no
 // pointers into other commands), so two frames' lists can be compared.
 // Consecutive lines of one colour, rectangles of one colour and untextured
 // triangles share one command and reach the renderer in one call.
@@ -219,7 +220,8 @@ bool StartsWithOpaqueBackground(int width, int height)
            rect.y + rect.h >= (float)height;
 }
 
-// Clears the back buffer to black and replays the frame's list into it.
+// Clears the back buffer (to black, or to the background rectangle's colour)
+// and replays the frame's list into it.
 int CarryOutFrame(void)
 {
     SDL_Renderer* renderer = gSdl.renderer;
