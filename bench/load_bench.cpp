@@ -22,6 +22,7 @@
 #include "app/frame_loop.h"
 #include "app/image_load.h"
 #include "platform/kit.h"
+#include "platform/sdl/huge_pages.h"
 
 namespace {
 
@@ -156,6 +157,8 @@ double MedianMs(int runs, const std::function<void()>& work)
 
 int main(int argc, char** argv)
 {
+    // As pixavel itself does, so the load is measured as the program runs.
+    RestartWithHugePageAllocations(argv);
     int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     char folder[] = "/tmp/pixavel-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) return 1;

@@ -1,7 +1,8 @@
 // The frame's list of draw commands and its carrying out.
 //
 // Every drawing operation appends here; PresentBackScreen clears the back
-// buffer to black and replays the list. Commands hold plain values (no
+// buffer to black (or to the colour of an opaque rectangle over the whole
+// target that starts the frame) and replays the list. Commands hold plain values (no
 // pointers into other commands), so two frames' lists can be compared.
 // Consecutive lines of one colour, rectangles of one colour and untextured
 // triangles share one command and reach the renderer in one call.
@@ -205,18 +206,44 @@ void CarryOutLines(SDL_Renderer* renderer, const DrawCommand& command)
     gScreen.rendererCalls++;
 }
 
-// Clears the back buffer to black and replays the frame's list into it.
+// True when the frame starts with an opaque rectangle over the whole target,
+// as the viewer's background is: it replaces everything under it, so the
+// clear can take its colour instead, which spares the software renderer one
+// full-window fill a frame.
+bool StartsWithOpaqueBackground(int width, int height)
+{
+    if (gFrame.commands.empty()) return false;
+    const DrawCommand& first = gFrame.commands.front();
+    if (first.kind != kDrawRects || first.color.a != 255) return false;
+    const SDL_FRect& rect = gFrame.rects[first.first];
+    return rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= (float)width &&
+           rect.y + rect.h >= (float)height;
+}
+
+// Clears the back buffer (to black, or to the background rectangle's colour)
+// and replays the frame's list into it.
 int CarryOutFrame(void)
 {
     SDL_Renderer* renderer = gSdl.renderer;
     if (renderer == nullptr) return -1;
     SDL_SetRenderTarget(renderer, nullptr);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const bool background = StartsWithOpaqueBackground(width, height);
+    const SDL_Color clear = background ? gFrame.commands.front().color : SDL_Color{0, 0, 0, 255};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer);
     SDL_SetRenderDrawBlendMode(renderer, PremultipliedBlendMode());
     gScreen.rendererCalls = 0;
-    for (const DrawCommand& command : gFrame.commands) {
+    for (size_t i = 0; i < gFrame.commands.size(); i++) {
+        DrawCommand command = gFrame.commands[i];
+        if (i == 0 && background) {
+            // The background rectangle is the clear; the rest of its batch
+            // is drawn.
+            command.first++;
+            if (--command.count == 0) continue;
+        }
         switch (command.kind) {
         case kDrawTexture:
             CarryOutTexture(renderer, command);

@@ -10,9 +10,8 @@
 // When the text names an image file, its decoding starts on a worker thread
 // before the viewer starts the window, so the two overlap; the viewer's first
 // load takes the result if it asks for that file (image_prefetch.h). Another
-// worker loads the OpenGL driver meanwhile (graphics_preload.h).
-#include <stdio.h>
-#include <stdlib.h>
+// worker loads the OpenGL driver meanwhile (graphics_preload.h). First of
+// all, the program may start itself again with huge pages (huge_pages.h).
 #include <string.h>
 #include <unistd.h>
 
@@ -21,48 +20,10 @@
 #include "app/frame_loop.h"
 #include "app/path_buffer.h"
 #include "platform/sdl/graphics_preload.h"
+#include "platform/sdl/huge_pages.h"
 #include "platform/sdl/image_prefetch.h"
 
 namespace {
-
-const char* const kHugePageTunable = "glibc.malloc.hugetlb=1";
-
-// True when the system backs memory with transparent huge pages only where
-// a program asks for them.
-bool HugePagesAreLeftToPrograms(void)
-{
-    FILE* file = fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
-    if (file == nullptr) return false;
-    char mode[128] = "";
-    const bool read = fgets(mode, sizeof mode, file) != nullptr;
-    fclose(file);
-    return read && strstr(mode, "[madvise]") != nullptr;
-}
-
-// The OpenGL driver zeroes an image's texture storage, tens of megabytes for
-// a photo, when it is created: with 4 KiB pages that is one page fault per
-// page and, where faults are dear, most of the image's load time; with 2 MiB
-// pages it is 512 times fewer. glibc asks for huge pages on its large blocks
-// when told so by this setting, which it reads only as a program starts, so
-// the program starts itself once more with it. Nothing happens where the
-// system gives huge pages to everyone or to no one, or the setting is there
-// already; a failed restart goes on as it is.
-void RestartWithHugePageAllocations(char** argv)
-{
-    if (!HugePagesAreLeftToPrograms()) return;
-    const char* current = getenv("GLIBC_TUNABLES");
-    if (current != nullptr && strstr(current, "glibc.malloc.hugetlb") != nullptr) return;
-    const bool hadTunables = current != nullptr;
-    const std::string previous = hadTunables ? current : "";
-    const std::string tunables = previous.empty() ? kHugePageTunable : previous + ":" + kHugePageTunable;
-    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
-    execv("/proc/self/exe", argv);
-    if (hadTunables) {
-        setenv("GLIBC_TUNABLES", previous.c_str(), 1);
-    } else {
-        unsetenv("GLIBC_TUNABLES");
-    }
-}
 
 // The path the viewer will open, when it is plainly a file's absolute path:
 // the viewer takes quotes out of the text and keeps at most a path buffer of

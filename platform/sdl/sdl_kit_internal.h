@@ -4,7 +4,8 @@
 //
 // Drawing is recorded, not carried out at once: each drawing operation
 // appends a command, and PresentBackScreen carries the whole list out and
-// presents. Colours in commands are premultiplied by their opacity, and every
+// presents, unless the list equals that of the frame on screen and the window
+// did not change since. Colours in commands are premultiplied by their opacity, and every
 // command is blended with premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA)
 // unless it asks to be drawn opaque.
 #ifndef PIXAVEL_PLATFORM_SDL_KIT_INTERNAL_H

@@ -223,6 +223,54 @@ TEST_F(PresentSkipTest, GridOfManyLinesTakesAsFewRendererCallsAsOfFew)
     EXPECT_LE(fewCalls, 5);
 }
 
+// The viewer's background, an opaque rectangle over the whole window, is
+// drawn as the clear's colour; anything less is drawn as it is.
+TEST_F(PresentSkipTest, OpaqueWholeWindowBackgroundIsTheClearItself)
+{
+    struct Case {
+        const char* what;
+        int opacity, right;
+        uint32_t corner;  // the pixel at the right edge of the top row
+        int calls;
+    };
+    const int w = kTestClientWidth, h = kTestClientHeight;
+    const Case cases[] = {
+        {"opaque, whole window", 255, w, 0xFF505050u, 1},
+        {"translucent", 128, w, 0xFF282828u, 2},
+        {"one column short", 255, w - 1, 0xFF000000u, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTargetScreen();
+        SetBlend(17, c.opacity);
+        DrawRectangle(0, 0, c.right, h, MakeColor(80, 80, 80), 1);
+        SetBlend(17, 255);
+        DrawRectangle(10, 10, 20, 20, MakeColor(255, 0, 0), 1);
+        EXPECT_EQ(c.corner, ReadFramePixel(w - 1, 0));
+        EXPECT_EQ(c.calls, CountRendererCallsForTest());
+        EXPECT_EQ(0xFFFF0000u, ReadFramePixel(15, 15));
+        EXPECT_EQ(c.right == w ? c.corner : 0xFF505050u, ReadFramePixel(5, 5));
+    }
+}
+
+// A text is drawn from one cached texture: one renderer call however many
+// characters it has.
+TEST_F(PresentSkipTest, TextTakesOneRendererCallWhateverItsLength)
+{
+    const KitHandle font = CreateFontToHandle("Meiryo UI", 17, 9, 3, -1, -1, 0, -1);
+    ASSERT_GE(font, 0);
+    int calls[2];
+    const char* const texts[2] = {"x", "x:1234(6000) y:567(4000) R:255(100) G:128(050) B:000(000)"};
+    for (int i = 0; i < 2; i++) {
+        ClearTargetScreen();
+        ASSERT_EQ(0, DrawTextFormatted(10, 10, MakeColor(255, 255, 255), font, "%s", texts[i]));
+        ReadFramePixel(0, 0);
+        calls[i] = CountRendererCallsForTest();
+    }
+    EXPECT_EQ(1, calls[0]);
+    EXPECT_EQ(calls[0], calls[1]);
+}
+
 // The viewer's first frame comes after its first image resized the window:
 // it must show at the new size, all of it, at once.
 TEST(FirstFrame, FirstFrameAfterAStartAndAResizeIsDrawnAtTheNewSize)

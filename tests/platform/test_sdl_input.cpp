@@ -297,6 +297,12 @@ TEST_F(SdlInputTest, RestingPointerReadsSteadyAndAMoveIsFollowed)
         EXPECT_EQ(40, x);
         EXPECT_EQ(50, y);
     }
+    // With no event taken in between, a second read asks the server nothing
+    // (pumping itself may make requests, so none is taken here).
+    const unsigned long requests = XNextRequest(display);
+    ASSERT_EQ(0, ReadMousePosition(&x, &y));
+    EXPECT_EQ(requests, XNextRequest(display));
+    EXPECT_EQ(40, x);
 
     ASSERT_EQ(0, Run("xdotool mousemove " + std::to_string(clientX + 41) + " " + std::to_string(clientY + 57)));
     PumpMessages();
