@@ -11,7 +11,7 @@
 // moment the server has it.
 //
 // Usage: viewer_bench [--runs N] [--idle SECONDS] [--steps N] [--viewers LIST]
-//                     --pixavel BINARY PICTURE-SET-FOLDER
+//                     [--first-only] --pixavel BINARY PICTURE-SET-FOLDER
 // Needs DISPLAY set to a display of its own with a window manager (scripts/bench
 // starts Xvfb and openbox).
 #include <X11/Xlib.h>
@@ -355,6 +355,7 @@ struct Options {
     int steps = 5;
     std::string pixavel;
     std::string viewers = "pixavel,nsxiv,feh";
+    bool firstOnly = false;  // only the first-pixel rows of the 24 MP JPEG and the one-file folder
     fs::path set;
 };
 
@@ -484,6 +485,11 @@ void RunOnce(const ViewerKind& kind, const Options& options, Samples& samples, s
 {
     std::vector<std::vector<double>*> out;
     for (int measure = 0; measure < MeasureCount; measure++) out.push_back(&samples[measure][column]);
+    if (options.firstOnly) {
+        MeasureFirstPixel(kind, kind.file, options.set / benchset::Jpeg24, out[FirstJpeg24]);
+        MeasureFirstPixel(kind, kind.folder, options.set / benchset::OneFolder, out[FolderOne]);
+        return;
+    }
     MeasureJpegStart(kind, options, out);
     MeasureFirstPixel(kind, kind.file, options.set / benchset::Png24, out[FirstPng24]);
     MeasureFirstPixel(kind, kind.file, options.set / benchset::Png300, out[FirstPng300]);
@@ -543,6 +549,7 @@ bool ParseOptions(int argc, char** argv, Options* options)
         else if (word == "--idle" && hasValue) options->idleSeconds = std::max(1, atoi(argv[++i]));
         else if (word == "--steps" && hasValue) options->steps = std::max(1, atoi(argv[++i]));
         else if (word == "--viewers" && hasValue) options->viewers = argv[++i];
+        else if (word == "--first-only") options->firstOnly = true;
         else if (word == "--pixavel" && hasValue) options->pixavel = argv[++i];
         else if (word.rfind("--", 0) == 0) return false;
         else rest.push_back(word);
@@ -560,7 +567,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, &options)) {
         fprintf(stderr,
                 "usage: viewer_bench [--runs N] [--idle SECONDS] [--steps N] [--viewers pixavel,nsxiv,feh]\n"
-                "                    --pixavel BINARY PICTURE-SET-FOLDER\n");
+                "                    [--first-only] --pixavel BINARY PICTURE-SET-FOLDER\n");
         return 2;
     }
     gDisplay = XOpenDisplay(nullptr);
