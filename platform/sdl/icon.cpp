@@ -1,8 +1,12 @@
 // Pixavel's window icon, drawn by the program itself in every size it
 // offers: a magnifying glass over a grid of coloured pixels, the lens
-// showing the pixels beneath it enlarged.
+// showing the pixels beneath it enlarged. Drawing every size takes a
+// noticeable moment, so it is done on a worker from the moment the icon is
+// asked for until the window is made; the window takes it from there.
 #include <math.h>
 
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -77,24 +81,52 @@ bool SampleArtwork(float x, float y, Rgb* color)
     return covered;
 }
 
+// Every size, as _NET_WM_ICON holds them: width, height, then the pixels
+// (Xlib passes 32-bit properties as longs).
+void DrawEverySize(std::vector<unsigned long>* property)
+{
+    std::vector<uint32_t> pixels;
+    for (int size : kIconSizes) {
+        pixels.resize((size_t)size * size);
+        DrawIconArtwork(size, pixels.data());
+        property->push_back((unsigned long)size);
+        property->push_back((unsigned long)size);
+        property->insert(property->end(), pixels.begin(), pixels.end());
+    }
+}
+
+// The worker writes `property` only; the main thread reads it after joining.
+struct IconDrawing {
+    std::thread worker;
+    std::vector<unsigned long> property;
+};
+
+IconDrawing gIcon;
+
+void EndIconDrawing(void)
+{
+    if (gIcon.worker.joinable()) gIcon.worker.join();
+    gIcon.property.clear();
+}
+
+// The drawn icon: the worker's, or drawn here when none was started.
+const std::vector<unsigned long>& DrawnIcon(void)
+{
+    if (gIcon.worker.joinable()) gIcon.worker.join();
+    if (gIcon.property.empty()) DrawEverySize(&gIcon.property);
+    return gIcon.property;
+}
+
 // Sets _NET_WM_ICON with every size; false when the window is not on X11.
 bool SetX11Icon(SDL_Window* window)
 {
     Display* display;
     Window xwindow;
     if (!FindX11Window(window, &display, &xwindow)) return false;
-    std::vector<unsigned long> data;  // Xlib passes 32-bit properties as longs
-    std::vector<uint32_t> pixels;
-    for (int size : kIconSizes) {
-        pixels.resize((size_t)size * size);
-        DrawIconArtwork(size, pixels.data());
-        data.push_back((unsigned long)size);
-        data.push_back((unsigned long)size);
-        data.insert(data.end(), pixels.begin(), pixels.end());
-    }
+    const std::vector<unsigned long>& property = DrawnIcon();
     const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
     XChangeProperty(display, xwindow, iconAtom, XA_CARDINAL, 32, PropModeReplace,
-                    (const unsigned char*)data.data(), (int)data.size());
+                    (const unsigned char*)property.data(), (int)property.size());
     XFlush(display);
     return true;
 }
@@ -133,12 +165,24 @@ void DrawIconArtwork(int size, uint32_t* pixels)
     }
 }
 
+void StartDrawingBuiltInIcon(void)
+{
+    if (gIcon.worker.joinable() || !gIcon.property.empty()) return;
+    AddKitShutdownStep(EndIconDrawing);
+    try {
+        gIcon.worker = std::thread(DrawEverySize, &gIcon.property);
+    } catch (const std::system_error&) {
+        // Drawn when the window needs it.
+    }
+}
+
 void SetBuiltInWindowIcon(SDL_Window* window)
 {
     if (SetX11Icon(window)) return;
+    // The largest size, which comes first.
+    const std::vector<unsigned long>& property = DrawnIcon();
     const int size = kIconSizes[0];
-    std::vector<uint32_t> pixels((size_t)size * size);
-    DrawIconArtwork(size, pixels.data());
+    std::vector<uint32_t> pixels(property.begin() + 2, property.begin() + 2 + (size_t)size * size);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return;

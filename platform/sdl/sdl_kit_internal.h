@@ -128,6 +128,9 @@ void ForgetInput(void);
 // without ending inside a UTF-8 character.
 size_t FitUtf8(const char* text, size_t length, size_t maxBytes);
 
+// Starts drawing the built-in icon's sizes on a worker, so the window finds
+// them ready; without it they are drawn when the window needs them.
+void StartDrawingBuiltInIcon(void);
 // The built-in window icon in every size, on the window (all sizes through
 // _NET_WM_ICON on X11, the largest through SDL elsewhere).
 void SetBuiltInWindowIcon(SDL_Window* window);

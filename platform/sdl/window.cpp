@@ -362,7 +362,11 @@ int SetWindowIconResource(int resourceId)
 {
     if (resourceId != kBuiltInIconResource) return -1;
     gSdlWindow.builtInIcon = 1;
-    if (gSdl.window != nullptr) SetBuiltInWindowIcon(gSdl.window);
+    if (gSdl.window != nullptr) {
+        SetBuiltInWindowIcon(gSdl.window);
+    } else {
+        StartDrawingBuiltInIcon();
+    }
     return 0;
 }
 

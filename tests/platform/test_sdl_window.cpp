@@ -236,6 +236,12 @@ TEST_F(SdlWindowTest, ClassNameTitleAndAllIconSizesReachTheWindow)
         const long* pixels = &icon[at + 2];
         EXPECT_EQ(0u, (unsigned long)pixels[0] >> 24) << size;  // a transparent corner
         EXPECT_EQ(255u, ((unsigned long)pixels[size / 2 * size + size / 2] >> 24) & 0xFF) << size;
+        // Drawn ahead on a worker, each size must still be that size's artwork.
+        std::vector<uint32_t> artwork((size_t)(size * size));
+        DrawIconArtwork((int)size, artwork.data());
+        EXPECT_TRUE(std::equal(artwork.begin(), artwork.end(), pixels,
+                               [](uint32_t drawn, long shown) { return drawn == (uint32_t)shown; }))
+            << size;
         sizes.push_back(size);
         at += 2 + (size_t)(size * size);
     }
