@@ -292,13 +292,14 @@ double CpuSeconds(pid_t pid)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Peak resident memory (VmHWM) in MiB, read while the process still runs.
-double PeakRssMiB(pid_t pid)
+// Resident memory in MiB from the process's status, read while it still
+// runs: "VmHWM:" its peak so far, "VmRSS:" what it holds now.
+double RssMiB(pid_t pid, const std::string& field)
 {
     std::ifstream file("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(file, line))
-        if (line.rfind("VmHWM:", 0) == 0) return atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind(field, 0) == 0) return atof(line.c_str() + field.size()) / 1024.0;
     return NAN;
 }
 
@@ -322,6 +323,7 @@ struct ViewerKind {
     bool stepsFromFolder;           // shown the first step file, it steps through its folder itself
     KeySym next;                    // the key that shows the next file
     bool hasOverlay;
+    bool opensWithoutPicture;       // shows a window when started with no file
 };
 
 enum Measure {
@@ -329,6 +331,8 @@ enum Measure {
     FirstPng24,
     FirstPng300,
     PeakRss,
+    SteadyRss,
+    EmptyRss,
     IdleCpu,
     OverlayCpu,
     StepJpeg24,
@@ -342,6 +346,8 @@ const char* const MeasureNames[MeasureCount] = {
     "first pixel, 24 MP PNG (ms)",
     "first pixel, 300 MP PNG (ms)",
     "peak RSS, 24 MP JPEG shown (MiB)",
+    "RSS after the idle time, same (MiB)",
+    "peak RSS, empty window (MiB)",
     "idle CPU, image shown (% of a core)",
     "idle CPU, overlay with grid (% of a core)",
     "step to next 24 MP JPEG (ms)",
@@ -419,7 +425,8 @@ void MeasureJpegStart(const ViewerKind& kind, const Options& options, std::vecto
         if (WindowCentre(viewer.window, &x, &y)) MovePointer(x, y);
         SleepMs(SettleMs);
         out[IdleCpu]->push_back(CpuPercent(viewer, options.idleSeconds));
-        out[PeakRss]->push_back(PeakRssMiB(viewer.pid));
+        out[PeakRss]->push_back(RssMiB(viewer.pid, "VmHWM:"));
+        out[SteadyRss]->push_back(RssMiB(viewer.pid, "VmRSS:"));
         if (kind.hasOverlay) {
             ShowOverlayWithGrid(viewer);
             if (GridShown(viewer.window)) {
@@ -429,6 +436,27 @@ void MeasureJpegStart(const ViewerKind& kind, const Options& options, std::vecto
                 out[OverlayCpu]->push_back(NAN);
             }
         }
+    }
+    StopViewer(viewer);
+}
+
+// Pixavel started without a picture: its window's peak memory, the base
+// that a shown picture's memory adds to. (nsxiv and feh open no window
+// without a picture.)
+void MeasureEmptyWindow(const ViewerKind& kind, std::vector<double>* out)
+{
+    Viewer viewer = StartViewer(Command(kind, {}, {}));
+    auto deadline = Clock::now() + std::chrono::milliseconds(ArrivalTimeoutMs);
+    while (viewer.window == 0 && ViewerRunning(viewer) && Clock::now() < deadline) {
+        viewer.window = FindViewerWindow(viewer.pid);
+        SleepMs(10);
+    }
+    if (viewer.window == 0) {
+        Note(kind.name + " showed no window without a picture");
+        out->push_back(NAN);
+    } else {
+        SleepMs(SettleMs);
+        out->push_back(RssMiB(viewer.pid, "VmHWM:"));
     }
     StopViewer(viewer);
 }
@@ -491,6 +519,7 @@ void RunOnce(const ViewerKind& kind, const Options& options, Samples& samples, s
         return;
     }
     MeasureJpegStart(kind, options, out);
+    if (kind.opensWithoutPicture) MeasureEmptyWindow(kind, out[EmptyRss]);
     MeasureFirstPixel(kind, kind.file, options.set / benchset::Png24, out[FirstPng24]);
     MeasureFirstPixel(kind, kind.file, options.set / benchset::Png300, out[FirstPng300]);
     MeasureSteps(kind, options, out[StepJpeg24]);
@@ -532,7 +561,10 @@ void PrintTable(const std::vector<ViewerKind>& kinds, const Samples& samples, co
         int decimals = measure == IdleCpu || measure == OverlayCpu ? 1 : 0;
         printf("| %-42s |", MeasureNames[measure]);
         for (size_t column = 0; column < kinds.size(); column++) {
-            bool applies = measure != OverlayCpu || kinds[column].hasOverlay || kinds[column].binary.empty();
+            const ViewerKind& kind = kinds[column];
+            bool applies = (measure != OverlayCpu || kind.hasOverlay) &&
+                           (measure != EmptyRss || kind.opensWithoutPicture);
+            applies = applies || kind.binary.empty();
             printf(" %14s |", applies ? Cell(samples[measure][column], decimals).c_str() : "n/a");
         }
         printf("\n");
@@ -581,9 +613,9 @@ int main(int argc, char** argv)
 
     // feh is asked to fit big pictures to its window as the other two do.
     std::vector<ViewerKind> all = {
-        {"Pixavel", options.pixavel, {}, {}, true, XK_Right, true},
-        {"nsxiv", FindInPath("nsxiv"), {}, {"-r"}, false, XK_n, false},
-        {"feh", FindInPath("feh"), {"--scale-down"}, {"--scale-down"}, false, XK_Right, false},
+        {"Pixavel", options.pixavel, {}, {}, true, XK_Right, true, true},
+        {"nsxiv", FindInPath("nsxiv"), {}, {"-r"}, false, XK_n, false, false},
+        {"feh", FindInPath("feh"), {"--scale-down"}, {"--scale-down"}, false, XK_Right, false, false},
     };
     std::vector<ViewerKind> kinds;
     for (const ViewerKind& kind : all) {
