@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/bench_set.h"
+#include "tests/e2e/x11_clients.h"
 
 namespace {
 
@@ -61,40 +62,11 @@ Display* gDisplay = nullptr;
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window may vanish between two requests
 
-std::vector<unsigned long> WindowListProperty(Window window, const char* name)
-{
-    Atom property = XInternAtom(gDisplay, name, False);
-    Atom type;
-    int format;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(gDisplay, window, property, 0, 4096, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        if (format == 32) values.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
-        XFree(data);
-    }
-    return values;
-}
-
-std::vector<unsigned long> ClientWindows()
-{
-    return WindowListProperty(DefaultRootWindow(gDisplay), "_NET_CLIENT_LIST");
-}
+std::vector<unsigned long> ClientWindows() { return ListClientWindows(gDisplay); }
 
 // The viewer's mapped client window: the one the window manager lists with
 // the viewer's process id, or with none given.
-Window FindViewerWindow(pid_t pid)
-{
-    for (unsigned long window : ClientWindows()) {
-        std::vector<unsigned long> owner = WindowListProperty(window, "_NET_WM_PID");
-        if (!owner.empty() && static_cast<pid_t>(owner[0]) != pid) continue;
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(gDisplay, window, &attributes) && attributes.map_state == IsViewable) return window;
-    }
-    return 0;
-}
+Window FindViewerWindow(pid_t pid) { return FindMappedClientWindow(gDisplay, pid, true); }
 
 // The centre of the window in screen coordinates, asked anew each time, since
 // window managers and viewers move and resize windows after mapping them.

@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "x11_clients.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -29,27 +30,6 @@ Display* TestDisplay()
         if (display == nullptr) throw std::runtime_error("the end-to-end tests need a display (DISPLAY)");
     }
     return display;
-}
-
-std::vector<unsigned long> WindowListProperty(Window window, const char* name)
-{
-    Display* display = TestDisplay();
-    Atom property = XInternAtom(display, name, False);
-    Atom type;
-    int format;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        if (format == 32) {
-            unsigned long* longs = reinterpret_cast<unsigned long*>(data);
-            values.assign(longs, longs + count);
-        }
-        XFree(data);
-    }
-    return values;
 }
 
 void RunCommand(const std::string& command)
@@ -163,17 +143,8 @@ bool WaitForWindow(Viewer& viewer, int timeoutMs)
     Display* display = TestDisplay();
     return WaitUntil(
         [&] {
-            for (unsigned long window : WindowListProperty(DefaultRootWindow(display), "_NET_CLIENT_LIST")) {
-                std::vector<unsigned long> pid = WindowListProperty(window, "_NET_WM_PID");
-                if (!pid.empty() && static_cast<pid_t>(pid[0]) == viewer.pid) {
-                    XWindowAttributes attributes;
-                    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
-                        viewer.window = window;
-                        return true;
-                    }
-                }
-            }
-            return false;
+            viewer.window = FindMappedClientWindow(display, viewer.pid, false);
+            return viewer.window != 0;
         },
         timeoutMs);
 }
@@ -292,7 +263,7 @@ std::vector<uint32_t> ClientPixels(const Viewer& viewer, int* width, int* height
 
 bool WindowIsDecorated(const Viewer& viewer)
 {
-    std::vector<unsigned long> extents = WindowListProperty(viewer.window, "_NET_FRAME_EXTENTS");
+    std::vector<unsigned long> extents = ReadListProperty(TestDisplay(), viewer.window, "_NET_FRAME_EXTENTS");
     for (unsigned long side : extents)
         if (side != 0) return true;
     return false;
