@@ -91,6 +91,13 @@ void WriteSolidPng(const std::string& path, int width, int height, Rgb color)
     WritePng(path, width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, packed));
 }
 
+void WriteThreeSolidPngs(const std::string& folder)
+{
+    WriteSolidPng(folder + "/B.png", 64, 48, Blue);
+    WriteSolidPng(folder + "/a.png", 64, 48, Red);
+    WriteSolidPng(folder + "/c.png", 64, 48, Green);
+}
+
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {
     std::ofstream out(path, std::ios::binary);

@@ -26,7 +26,13 @@ struct TempFolder {
 
 // Writes an 8-bit RGB PNG of one colour, or of `pixels` (0x00RRGGBB, row by
 // row), for the viewer to open.
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
+
 void WriteSolidPng(const std::string& path, int width, int height, Rgb color);
+// Three 64 x 48 pictures in `folder`: B.png blue, a.png red, c.png green.
+// Byte order (capitals first) is B, a, c; an order that ignores case would
+// put a.png first.
+void WriteThreeSolidPngs(const std::string& folder);
 void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> ReadFileBytes(const std::string& path);

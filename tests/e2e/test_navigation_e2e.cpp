@@ -8,8 +8,6 @@
 
 namespace {
 
-const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
-
 // An 8 x 6 image whose every pixel has its own colour.
 uint32_t CellColor(int x, int y) { return (static_cast<uint32_t>(30 + x * 28) << 16) | ((30 + y * 36) << 8) | 200; }
 Rgb CellRgb(int x, int y)
@@ -20,12 +18,7 @@ Rgb CellRgb(int x, int y)
 
 class NavigationE2E : public ViewerTest {
 protected:
-    void SetUp() override
-    {
-        WriteSolidPng(images.path + "/B.png", 64, 48, Blue);
-        WriteSolidPng(images.path + "/a.png", 64, 48, Red);
-        WriteSolidPng(images.path + "/c.png", 64, 48, Green);
-    }
+    void SetUp() override { WriteThreeSolidPngs(images.path); }
 
     // Starts on `name` and waits out the start-up lock-out.
     void StartOn(const std::string& name)

@@ -6,18 +6,9 @@
 
 namespace {
 
-const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
-
 class OpeningE2E : public ViewerTest {
 protected:
-    void SetUp() override
-    {
-        // Named so that byte order (capitals first) differs from a naive
-        // case-blind order: B.png sorts before a.png.
-        WriteSolidPng(images.path + "/B.png", 64, 48, Blue);
-        WriteSolidPng(images.path + "/a.png", 64, 48, Red);
-        WriteSolidPng(images.path + "/c.png", 64, 48, Green);
-    }
+    void SetUp() override { WriteThreeSolidPngs(images.path); }
 
     // A point of the image clear of the version label.
     void ExpectShown(Rgb color)
