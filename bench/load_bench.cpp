@@ -21,74 +21,11 @@
 #include "app/file_list.h"
 #include "app/frame_loop.h"
 #include "app/image_load.h"
+#include "bench/bench_pictures.h"
 #include "platform/kit.h"
 #include "platform/sdl/huge_pages.h"
 
 namespace {
-
-const int Width = 6000, Height = 4000;  // 24 megapixels
-
-// A photo-like test picture: smooth gradients with a little noise, so the
-// encoders work as hard as on real photographs.
-unsigned char Sample(int x, int y, int channel, unsigned int& noise)
-{
-    noise = noise * 1103515245u + 12345u;
-    int base = channel == 0 ? x * 255 / Width : channel == 1 ? y * 255 / Height : (x + y) * 255 / (Width + Height);
-    int value = base + static_cast<int>((noise >> 16) % 17) - 8;
-    return static_cast<unsigned char>(std::min(255, std::max(0, value)));
-}
-
-void WriteJpeg(const std::string& path)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = Width;
-    info.image_height = Height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(Width * 3);
-    unsigned int noise = 1;
-    while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < Width; x++)
-            for (int c = 0; c < 3; c++) row[x * 3 + c] = Sample(x, info.next_scanline, c, noise);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    fclose(file);
-}
-
-void WritePng(const std::string& path)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_compression_level(png, 3);
-    png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<unsigned char> row(Width * 4);
-    unsigned int noise = 7;
-    for (int y = 0; y < Height; y++) {
-        for (int x = 0; x < Width; x++) {
-            for (int c = 0; c < 3; c++) row[x * 4 + c] = Sample(x, y, c, noise);
-            row[x * 4 + 3] = 255;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    fclose(file);
-}
 
 // Decoding alone, the plain way each library is used.
 void DecodeJpegAlone(const std::string& path)
@@ -164,9 +101,13 @@ int main(int argc, char** argv)
     if (mkdtemp(folder) == nullptr) return 1;
     std::string jpeg = std::string(folder) + "/photo.jpg";
     std::string png = std::string(folder) + "/photo.png";
-    fprintf(stderr, "generating %dx%d test images in %s ...\n", Width, Height, folder);
-    WriteJpeg(jpeg);
-    WritePng(png);
+    using namespace benchset;
+    fprintf(stderr, "generating %dx%d test images in %s ...\n", BigWidth, BigHeight, folder);
+    if (!WritePicture({jpeg, BigWidth, BigHeight, MarkerA, 1, true, false}) ||
+        !WritePicture({png, BigWidth, BigHeight, MarkerA, 2, false, true})) {
+        fprintf(stderr, "load_bench: cannot write the test images in %s\n", folder);
+        return 1;
+    }
 
     ResetViewerState();
     SetScreenMode(1280, 720, 32, 60);

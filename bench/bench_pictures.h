@@ -1,0 +1,27 @@
+// Photo-like test pictures for the benchmarks: smooth gradients with a
+// little noise, so that encoders and decoders work about as hard as on real
+// photographs, and a solid patch of one colour over the middle 40 % that
+// tells from one screen pixel that the picture is shown. Used by the viewer
+// benchmark's picture set (bench_images) and by the load benchmark.
+#ifndef PIXAVEL_BENCH_BENCH_PICTURES_H
+#define PIXAVEL_BENCH_BENCH_PICTURES_H
+
+#include <string>
+
+#include "bench/bench_set.h"
+
+struct Picture {
+    std::string path;
+    int width, height;
+    benchset::Rgb marker;
+    unsigned int seed;  // noise seed; also turns the gradients, so pictures differ
+    bool jpeg;          // JPEG quality 90, else PNG
+    bool alpha;         // PNG only: RGBA with every alpha 255, else RGB
+};
+
+// Writes the picture to its path, under a temporary name first and renamed
+// when whole, so a cut-short run never leaves a damaged picture under the
+// real name. False when it could not be written.
+bool WritePicture(const Picture& picture);
+
+#endif
