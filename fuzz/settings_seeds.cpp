@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -73,13 +74,7 @@ void WriteSeed(const std::string& folder, const Seed& seed)
     input.insert(input.end(), seed.windowFile.begin(), seed.windowFile.end());
     input.insert(input.end(), seed.bookmark.begin(), seed.bookmark.end());
     input.insert(input.end(), seed.settingsFile.begin(), seed.settingsFile.end());
-    std::string path = folder + "/" + seed.name;
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr || fwrite(input.data(), 1, input.size(), file) != input.size()) {
-        perror(path.c_str());
-        return;
-    }
-    fclose(file);
+    FuzzWriteFile(folder + "/" + seed.name, input.data(), input.size());
 }
 
 }  // namespace

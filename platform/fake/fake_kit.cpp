@@ -12,10 +12,6 @@
 
 namespace {
 
-struct FakePixelBuffer {
-    FakeImageFile file;
-};
-
 struct FakeState {
     std::vector<FakeCall> calls;
     int clock = 0;
@@ -43,7 +39,7 @@ struct FakeState {
     bool started = false;
     std::map<std::string, int> textWidths;
     std::map<std::string, FakeImageFile> imageFiles;
-    std::map<int, FakePixelBuffer> pixelBuffers;
+    std::map<int, FakeImageFile> pixelBuffers;
     std::map<int, FakeImageFile> images;
     int nextHandle = 1;
     bool failNextImageCreation = false;
@@ -99,7 +95,6 @@ std::vector<std::string> FakeCallNames(void)
 }
 
 void FakeSetClock(int ms) { gFake->clock = ms; }
-void FakeAdvanceClock(int ms) { gFake->clock += ms; }
 void FakeQueueClockReading(int ms) { gFake->clockReadings.push_back(ms); }
 int FakeClock(void) { return gFake->clock; }
 
@@ -470,7 +465,7 @@ KitHandle LoadPixelBuffer(const char* path)
     auto found = gFake->imageFiles.find(path);
     if (found == gFake->imageFiles.end()) return -1;
     int handle = gFake->nextHandle++;
-    gFake->pixelBuffers[handle] = FakePixelBuffer{found->second};
+    gFake->pixelBuffers[handle] = found->second;
     return handle;
 }
 
@@ -479,7 +474,7 @@ int ClassifyPixelAlpha(KitHandle pixelBuffer)
     Record("ClassifyPixelAlpha", {double(pixelBuffer)});
     auto found = gFake->pixelBuffers.find(pixelBuffer);
     if (found == gFake->pixelBuffers.end()) return -1;
-    return found->second.file.alphaClass;
+    return found->second.alphaClass;
 }
 
 int ReadPixel(KitHandle pixelBuffer, int x, int y, int* red, int* green, int* blue, int* alpha)
@@ -487,7 +482,7 @@ int ReadPixel(KitHandle pixelBuffer, int x, int y, int* red, int* green, int* bl
     Record("ReadPixel", {double(pixelBuffer), double(x), double(y)});
     auto found = gFake->pixelBuffers.find(pixelBuffer);
     if (found == gFake->pixelBuffers.end()) return -1;
-    const FakeImageFile& file = found->second.file;
+    const FakeImageFile& file = found->second;
     if (x < 0 || y < 0 || x >= file.width || y >= file.height) return -1;
     size_t index = static_cast<size_t>(y) * file.width + x;
     if (index >= file.pixels.size()) return -1;
@@ -514,7 +509,7 @@ KitHandle CreateImageFromPixelBuffer(KitHandle pixelBuffer)
         return -1;
     }
     int handle = gFake->nextHandle++;
-    gFake->images[handle] = found->second.file;
+    gFake->images[handle] = found->second;
     return handle;
 }
 

@@ -38,7 +38,6 @@ std::vector<std::string> FakeCallNames(void);
 // Clock: GetMillisecondCount answers the queued readings first, then the
 // current time; WaitMilliseconds(n) advances the current time by n.
 void FakeSetClock(int ms);
-void FakeAdvanceClock(int ms);
 void FakeQueueClockReading(int ms);
 int FakeClock(void);
 

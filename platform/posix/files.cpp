@@ -65,14 +65,12 @@ const char* SplitFolder(const char* path, char* folder, int size)
     return slash + 1;
 }
 
-// Removes the temporaries of `path` that no writer holds: those of writes
-// that were cut short. A temporary is removed only while this process holds
-// its lock and its name still leads to the file that was locked.
-void RemoveStaleTemporaries(const char* path)
+// Removes the temporaries of the file `base` in `folder` that no writer
+// holds: those of writes that were cut short. A temporary is removed only
+// while this process holds its lock and its name still leads to the file
+// that was locked.
+void RemoveStaleTemporaries(const char* folder, const char* base)
 {
-    char folder[4200];
-    const char* base = SplitFolder(path, folder, sizeof folder);
-    if (base == nullptr) return;
     size_t baseLength = strlen(base);
     DIR* listing = opendir(folder);
     if (listing == nullptr) return;
@@ -153,7 +151,9 @@ int ReplaceFileAtomically(const char* path, const void* data, int size)
 {
     // A negative size would replace the file with an empty one.
     if (size < 0 || (data == nullptr && size > 0)) return -1;
-    RemoveStaleTemporaries(path);
+    char folder[4200];
+    const char* base = SplitFolder(path, folder, sizeof folder);
+    if (base != nullptr) RemoveStaleTemporaries(folder, base);
     char temporary[4200];
     int fd = CreateLockedTemporary(path, temporary, sizeof temporary);
     if (fd < 0) return -1;
@@ -165,8 +165,7 @@ int ReplaceFileAtomically(const char* path, const void* data, int size)
     close(fd);
     if (!ok) return -1;
     // Make the rename itself durable: flush the folder's entry.
-    char folder[4200];
-    if (SplitFolder(path, folder, sizeof folder) != nullptr) {
+    if (base != nullptr) {
         int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             fsync(dir);
