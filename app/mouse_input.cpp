@@ -15,7 +15,6 @@ enum {
     ButtonMiddle = 4,
     DoubleClickMinMs = 11,   // the shortest up time that still pairs two presses
     DoubleClickMaxMs = 229,  // the longest
-    LeftUpCountLimitMs = 1000,
 };
 
 void ResetMouseState(void)

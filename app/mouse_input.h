@@ -8,6 +8,7 @@ enum {
     RightHoldLockoutMs = 300, // a right hold beyond this keeps the lock-out up
     PointerIdleFrames = 180,  // still frames after which the pointer hides
     WheelQuietFrames = 20,    // the wheel works from this many frames after a middle release
+    LeftUpCountLimitMs = 1000, // msSinceLeftDown stops counting once it reaches this
 };
 
 struct MouseState {
@@ -21,7 +22,7 @@ struct MouseState {
     int pointerMoved;     // 1 when this frame's position differs from the last
     int pressPixelX, pressPixelY;  // image pixel where the right button went down
     int wheelNotches;     // notches used this frame (0 in the middle's quiet time)
-    int msSinceLeftDown;  // ms since the left button was last down, up to 1000
+    int msSinceLeftDown;  // ms since the left button was last down, up to LeftUpCountLimitMs
     int doubleClick;      // 1 when this frame's left press is a double click
     int pointerShown;     // 1 while the viewer has the pointer shown
     int idleFrames;       // consecutive frames without pointer activity

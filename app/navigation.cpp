@@ -153,7 +153,7 @@ void HandleNavigation(void)
 {
     if (!NavigationApplies()) return;
     // A press right after navigating is a fresh click, never a double click.
-    gMouse.msSinceLeftDown = 1000;
+    gMouse.msSinceLeftDown = LeftUpCountLimitMs;
     if (gNav.bookmarkSet == 1 && gMouse.leftCounter > 0 && gMouse.lockoutTimer == 0 && PointerOnJumpStrip())
         JumpToBookmark();
     HandleListControls();
@@ -181,7 +181,7 @@ static void DrawBookmarkMarker(void)
 
 void DrawNavigationControls(void)
 {
-    SetBlend(17, NavigationOpacity);
+    SetBlend(BlendPremultiplied, NavigationOpacity);
     if (gFiles.count > 0 && gLayout.pointerInSideZone == 1) {
         DrawBookmarkMarker();
         DrawTextFormatted(23, 0, gDraw.colorWhite, gDraw.overlayFont, "%.*s",
@@ -193,7 +193,7 @@ void DrawNavigationControls(void)
         DrawSideArrow(0, gWindow.centreY, 1);
         DrawSideArrow(gWindow.clientWidth, gWindow.centreY, -1);
     }
-    SetBlend(17, 255);
+    SetBlend(BlendPremultiplied, 255);
 }
 
 void DrawBookmarkLabel(void)

@@ -11,7 +11,6 @@
 
 namespace {
 
-const int BlendPremultiplied = 17;
 const int DimOpacity = 45;
 const int LineOpacity = 200;
 const int MeasureFillOpacity = 50;
@@ -25,7 +24,6 @@ const int TextRowHeight = 22;     // pixels from one text row to the next
 const int TopRowLast = 21;        // the top button row is y 1 to 21
 const int ButtonHalfWidth = 44;   // pixels each side of a band's middle
 const int SideButtonWidth = 88;   // sampling and background buttons
-const int ButtonLockoutMs = 300;
 const int MeasureDelayMs = 200;   // right-button hold before measuring shows
 
 // Where the image lies on screen this frame, in its unturned placement.
@@ -238,10 +236,10 @@ void HandleTopRowClick(void)
     if (!(gView.fitScale > 0.0f)) return;
     if (InBand(gMouse.mouseX, 0.35)) {
         gView.zoom = 1.0f / gView.fitScale;
-        gMouse.lockoutTimer = ButtonLockoutMs;
+        gMouse.lockoutTimer = LockoutMs;
     } else if (InBand(gMouse.mouseX, 0.65)) {
         gView.zoom = 1.0f / gView.fitScale * 5.0f;
-        gMouse.lockoutTimer = ButtonLockoutMs;
+        gMouse.lockoutTimer = LockoutMs;
     }
 }
 
@@ -265,7 +263,7 @@ void HandleBottomRowClick(void)
         gView.background = NextInCycle(gView.background, 2);
     else
         return;
-    gMouse.lockoutTimer = ButtonLockoutMs;
+    gMouse.lockoutTimer = LockoutMs;
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ enum {
     WindowIconResource = 1002,
     CodePageUtf8 = 65001,
     DrawToBackBuffer = -2,
-    BlendPremultiplied = 17,
     FullOpacity = 255,
     TitleSize = 256,
 };

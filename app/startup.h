@@ -32,6 +32,9 @@ struct DrawingResources {
 };
 extern DrawingResources gDraw;
 
+// The kit's premultiplied-alpha blend mode, the one every drawing stage uses.
+enum { BlendPremultiplied = 17 };
+
 // Records a client size and its centre.
 void SetWindowGeometry(int clientWidth, int clientHeight);
 

@@ -54,10 +54,10 @@ void HandleSamplingSwitch(void)
     if (gMouse.middleCounter == 1) SwitchSamplingMode();
     if (!gFrame.drawThisFrame || !SamplingLabelWanted()) return;
     if (gView.samplingMode != 0 && gView.samplingMode != 1) return;
-    SetBlend(17, 200);
+    SetBlend(BlendPremultiplied, 200);
     DrawTextFormatted(0, gWindow.clientHeight - 22, gDraw.colorWhite, gDraw.overlayFont,
                       gView.samplingMode == 0 ? "NEAREST" : "BILINEAR");
-    SetBlend(17, 255);
+    SetBlend(BlendPremultiplied, 255);
 }
 
 // Truncates toward zero. A value with no 32-bit result (not finite, or out of

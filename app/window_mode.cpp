@@ -17,7 +17,6 @@ enum {
     ModeFullScreen = 2,
     ShowMaximized = 3,
     ShowRestored = 9,
-    SwitchLockoutMs = 300,
 };
 
 // Replacing the window's styles drops its accept-files flag; switching drops
@@ -93,7 +92,7 @@ void HandleWindowModeToggle(void)
     gMode.windowMode = mode == ModeFramed ? ModeBorderless : ModeFramed;
     ApplyWindowMode(-1);
     gView.zoom = 1.0f;
-    gMouse.lockoutTimer = SwitchLockoutMs;
+    gMouse.lockoutTimer = LockoutMs;
     // The poll later in this pass takes the new client size and centre.
     gFrame.sizePollMs = SizePollPeriodMs;
 }
