@@ -16,7 +16,6 @@
 
 NavigationState gNav;
 
-static const double EnlargedZoom = 1.01;  // from here on a click no longer steps
 enum {
     MinBookmarkLength = 3,  // shorter texts count as no bookmark
     ControlEdge = 1,        // the marker and the jump strip span rows 1..21
@@ -132,8 +131,7 @@ void StepCurrentEntry(void)
 static int NavigationApplies(void)
 {
     if (gNav.leftArrowDown || gNav.rightArrowDown) return 1;
-    return gMouse.pointerShown == 1 && gLayout.pointerInSideZone == 1 &&
-           static_cast<double>(gView.zoom) < EnlargedZoom;
+    return gMouse.pointerShown == 1 && gLayout.pointerInSideZone == 1 && IsZoomBelowEnlarged();
 }
 
 // The marker and the step, which need a list to act on.
@@ -199,8 +197,7 @@ void DrawNavigationControls(void)
 void DrawBookmarkLabel(void)
 {
     if (!gFrame.drawThisFrame) return;
-    if (gView.overlayMode != 0 || !(static_cast<double>(gView.zoom) < EnlargedZoom) || gNav.bookmarkSet != 1)
-        return;
+    if (gView.overlayMode != 0 || !IsZoomBelowEnlarged() || gNav.bookmarkSet != 1) return;
     if (gLayout.pointerInSideZone != 1 && gFiles.count != 0) return;
     int width = MeasureTextFormatted(gDraw.overlayFont, "BOOKMARK");
     DrawTextFormatted(gWindow.clientWidth - width, 0, gDraw.colorWhite, gDraw.overlayFont, "BOOKMARK");

@@ -42,11 +42,13 @@ void SwitchSamplingMode(void)
     SetSamplingMode(gView.samplingMode != 0 ? 1 : 0);
 }
 
+int IsZoomBelowEnlarged(void) { return static_cast<double>(gView.zoom) < FitBandHigh; }
+
 static int SamplingLabelWanted(void)
 {
     if (gMouse.middleCounter >= -SamplingLabelFrames) return 1;
     if (gView.overlayMode != 0) return 1;
-    return gLayout.pointerInSideZone && static_cast<double>(gView.zoom) < FitBandHigh;
+    return gLayout.pointerInSideZone && IsZoomBelowEnlarged();
 }
 
 void HandleSamplingSwitch(void)

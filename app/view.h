@@ -31,6 +31,8 @@ void DrawBackgroundAndImage(void);
 void HandleSamplingSwitch(void);
 void SwitchSamplingMode(void);
 void UpdateZoomAndPan(void);
+// 1 while the image is not enlarged past the band about its fitted size.
+int IsZoomBelowEnlarged(void);
 
 void ResetViewState(void);
 
