@@ -57,17 +57,15 @@ void ReadNavigationInput(void)
     gNav.leftArrowDown = IsKeyDown(KeyLeftArrow) != 0;
 }
 
-static int InRange(int value, int low, int high) { return value >= low && value <= high; }
-
 static int PointerOnMarker(void)
 {
-    return InRange(gMouse.mouseX, ControlEdge, ControlFar) && InRange(gMouse.mouseY, ControlEdge, ControlFar);
+    return IsBetween(gMouse.mouseX, ControlEdge, ControlFar) && IsBetween(gMouse.mouseY, ControlEdge, ControlFar);
 }
 
 static int PointerOnJumpStrip(void)
 {
     return gWindow.clientWidth - gLayout.sideZoneWidth < gMouse.mouseX && gMouse.mouseX < gWindow.clientWidth &&
-           InRange(gMouse.mouseY, ControlEdge, ControlFar);
+           IsBetween(gMouse.mouseY, ControlEdge, ControlFar);
 }
 
 static void ClearBookmark(void) { memset(BookmarkSlotText(), 0, PathBufferSize); }

@@ -243,13 +243,6 @@ void HandleTopRowClick(void)
     }
 }
 
-// value + 1, or 0 once past `last`; a value read from a file may be anything,
-// so the top is tested before adding.
-int NextInCycle(int value, int last)
-{
-    return value >= last ? 0 : value + 1;
-}
-
 void HandleBottomRowClick(void)
 {
     int x = gMouse.mouseX;

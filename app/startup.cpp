@@ -152,5 +152,5 @@ void CreateDrawingResources(void)
     gDraw.colorGray = MakeColor(80, 80, 80);
     gDraw.colorRed = MakeColor(255, 0, 0);
     gDraw.overlayFont = CreateFontToHandle("Meiryo UI", 17, 9, 3, -1, -1, 0, -1);
-    SetSamplingMode(gView.samplingMode != 0 ? 1 : 0);
+    ApplySamplingMode();
 }

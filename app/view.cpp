@@ -35,11 +35,16 @@ void ResetViewState(void)
     memset(&gLayout, 0, sizeof gLayout);
 }
 
+int NextInCycle(int value, int last) { return value >= last ? 0 : value + 1; }
+
+int IsBetween(int value, int low, int high) { return low <= value && value <= high; }
+
+void ApplySamplingMode(void) { SetSamplingMode(gView.samplingMode != 0 ? 1 : 0); }
+
 void SwitchSamplingMode(void)
 {
-    // Written so that a value read from the settings file cannot overflow.
-    gView.samplingMode = gView.samplingMode >= 1 ? 0 : gView.samplingMode + 1;
-    SetSamplingMode(gView.samplingMode != 0 ? 1 : 0);
+    gView.samplingMode = NextInCycle(gView.samplingMode, 1);
+    ApplySamplingMode();
 }
 
 int IsZoomBelowEnlarged(void) { return static_cast<double>(gView.zoom) < FitBandHigh; }

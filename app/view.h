@@ -36,4 +36,13 @@ int IsZoomBelowEnlarged(void);
 
 void ResetViewState(void);
 
+// value + 1, or 0 once past `last`; a value read from a file may be anything,
+// so the top is tested before adding.
+int NextInCycle(int value, int last);
+// Hands the kit the sampling the view's mode stands for: any mode but 0 is
+// bilinear.
+void ApplySamplingMode(void);
+// low <= value <= high.
+int IsBetween(int value, int low, int high);
+
 #endif

@@ -17,8 +17,6 @@ ColorValue BackgroundColor(void)
     return gDraw.colorBlack;
 }
 
-int IsBetween(int value, int low, int high) { return low <= value && value <= high; }
-
 // The left and right fifths of the client area, edges included; whether the
 // pointer is shown plays no part.
 int IsPointerInSideZone(void)
