@@ -93,8 +93,8 @@ int ViewerMain(const char* commandLine)
 
 void ReadCommandLinePath(const char* commandLine)
 {
-    CopyTextBounded(gOpen.openPath, PathBufferSize, commandLine != nullptr ? commandLine : "");
-    if (BoundedLength(gOpen.openPath, PathBufferSize) < MinCommandLineBytes) return;
+    int length = CopyTextBounded(gOpen.openPath, PathBufferSize, commandLine != nullptr ? commandLine : "");
+    if (length < MinCommandLineBytes) return;
     RemoveDoubleQuotes(gOpen.openPath);
     char programFolder[ProgramFolderSize];
     if (GetProgramFolder(programFolder, ProgramFolderSize) == 0) SetCurrentFolder(programFolder);
