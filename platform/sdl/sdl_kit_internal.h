@@ -124,9 +124,10 @@ void NoteInputEvent(const SDL_Event& event);
 void ApplyInputSettings(void);
 void ForgetInput(void);
 
-// The longest prefix of `text` (of `length` bytes) that fits in `maxBytes`
-// without ending inside a UTF-8 character.
-size_t FitUtf8(const char* text, size_t length, size_t maxBytes);
+// Copies `text` into `out` (of `size` bytes, at least 1) as the longest
+// prefix that fits with its terminator without ending inside a UTF-8
+// character.
+void CopyUtf8(char* out, size_t size, const char* text);
 
 // Starts drawing the built-in icon's sizes on a worker, so the window finds
 // them ready; without it they are drawn when the window needs them.

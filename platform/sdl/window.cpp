@@ -25,13 +25,6 @@ const int kSizeChangeWaitMs = 1000;  // the most the window manager may take to 
 
 std::vector<void (*)(void)> gShutdownSteps;
 
-void CopyUtf8(char* out, size_t size, const char* text)
-{
-    const size_t length = FitUtf8(text, strlen(text), size - 1);
-    memcpy(out, text, length);
-    out[length] = '\0';
-}
-
 // The window manager's frame on the left and at the top; none where the
 // platform does not tell.
 void FrameExtents(int* left, int* top)
