@@ -118,14 +118,7 @@ KitImage* FindImage(KitHandle handle)
 
 int LargestTileSide(void)
 {
-    int side = gSdl.maxTextureSize;
-    SDL_RendererInfo info;
-    if (side <= 0 && gSdl.renderer && SDL_GetRendererInfo(gSdl.renderer, &info) == 0) {
-        side = info.max_texture_width;
-        if (info.max_texture_height > 0 && info.max_texture_height < side)
-            side = info.max_texture_height;
-    }
-    if (side <= 0) side = kFallbackTileSide;
+    int side = gSdl.maxTextureSize > 0 ? gSdl.maxTextureSize : kFallbackTileSide;
     if (gImages.forcedTileSide > 0 && gImages.forcedTileSide < side)
         side = gImages.forcedTileSide;
     return side < kSmallestTileSide ? kSmallestTileSide : side;
