@@ -4,7 +4,7 @@
 
 #include "platform/sdl/sdl_kit_internal.h"
 
-SdlKitState gSdl = {nullptr, nullptr, 255, 0, 1, 0, 1};
+SdlKitState gSdl = {nullptr, nullptr, 255, 0, 1, 0};
 
 SdlWindowSettings gSdlWindow = {
     "",    // title
@@ -50,7 +50,7 @@ int SetPremultiplyOnLoad(int premultiply)
 
 int SetFontCachePremultiplied(int premultiplied)
 {
-    gSdl.fontCachePremultiplied = premultiplied != 0 ? 1 : 0;
+    (void)premultiplied;  // text textures are always rendered and drawn premultiplied
     return 0;
 }
 

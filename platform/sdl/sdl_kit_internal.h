@@ -23,7 +23,6 @@ struct SdlKitState {
     int samplingMode;        // 0 nearest, 1 bilinear for scaled images
     int premultiplyOnLoad;   // SetPremultiplyOnLoad's setting, 1 at start
     int maxTextureSize;      // the renderer's largest texture side in pixels
-    int fontCachePremultiplied;  // SetFontCachePremultiplied's setting, 1 at start
 };
 extern SdlKitState gSdl;
 
