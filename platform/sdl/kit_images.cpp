@@ -419,8 +419,9 @@ int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale,
     double top = y - pivotY * scale;
     double degrees = angle * (180.0 / kPi);
     int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-    Uint8 opacity = (Uint8)(gSdl.blendParam < 0 ? 0 : gSdl.blendParam > 255 ? 255 : gSdl.blendParam);
-    SDL_Color modulate = {opacity, opacity, opacity, opacity};
+    // White at the current opacity: every channel of the premultiplied
+    // texels scaled by the opacity.
+    SDL_Color modulate = PremultipliedColor(0xFFFFFF, gSdl.blendParam);
     SDL_ScaleMode scaleMode = gSdl.samplingMode ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     for (const ImageTile& tile : found->tiles) {
         // A mirrored image keeps its place: the tile moves to the mirrored
