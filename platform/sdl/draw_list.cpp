@@ -376,10 +376,7 @@ int PresentBackScreen(void)
     // Copied, not swapped: the list stays the target's content until the
     // viewer clears it. The copy reuses its capacity, so a steady frame
     // allocates nothing.
-    gScreen.shown.commands = gFrame.commands;
-    gScreen.shown.vertices = gFrame.vertices;
-    gScreen.shown.points = gFrame.points;
-    gScreen.shown.rects = gFrame.rects;
+    gScreen.shown = gFrame;
     gScreen.valid = true;
     gScreen.width = width;
     gScreen.height = height;
