@@ -47,6 +47,9 @@ void AppendTextureCommand(SDL_Texture* texture, uint64_t textureId,
                           SDL_RendererFlip flip, SDL_Color modulate,
                           SDL_ScaleMode scaleMode, int opaque);
 
+// An untextured vertex at `point` in `color`.
+SDL_Vertex MakeVertex(SDL_FPoint point, SDL_Color color);
+
 // Appends untextured triangles (three vertices each), colours premultiplied.
 void AppendTriangles(const SDL_Vertex* vertices, int count);
 
