@@ -352,13 +352,12 @@ int DecodeBmpStream(FILE* file, DecodedImage* image)
 {
     BmpLayout* layout = (BmpLayout*)calloc(1, sizeof(BmpLayout));
     if (layout == nullptr) return -1;
-    bool ok = fseeko(file, 0, SEEK_END) == 0;
-    off_t fileBytes = ok ? ftello(file) : -1;
-    ok = fileBytes > 0;
+    const uint64_t fileBytes = StreamSize(file);
+    bool ok = fileBytes > 0;
     if (ok) {
-        layout->fileBytes = (uint64_t)fileBytes;
+        layout->fileBytes = fileBytes;
         unsigned char head[kHeadRegionBytes];
-        size_t headBytes = fileBytes < (off_t)sizeof head ? (size_t)fileBytes : sizeof head;
+        size_t headBytes = fileBytes < sizeof head ? (size_t)fileBytes : sizeof head;
         ok = ReadAt(file, 0, head, headBytes) && ParseHead(head, headBytes, layout);
     }
     if (ok) {

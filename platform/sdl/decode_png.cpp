@@ -4,7 +4,6 @@
 #include <png.h>
 #include <setjmp.h>
 #include <stdlib.h>
-#include <sys/types.h>
 
 #include "platform/sdl/image_decode_internal.h"
 
@@ -77,14 +76,6 @@ int ReadPngGuarded(PngReadState* state)
     if (setjmp(png_jmpbuf(state->png))) return -1;
     ReadPngImage(state);
     return 0;
-}
-
-uint64_t StreamSize(FILE* file)
-{
-    if (fseeko(file, 0, SEEK_END) != 0) return 0;
-    off_t size = ftello(file);
-    if (fseeko(file, 0, SEEK_SET) != 0 || size < 0) return 0;
-    return (uint64_t)size;
 }
 
 }  // namespace

@@ -140,15 +140,6 @@ bool FrameIsOnScreen(int width, int height)
            SameList(gFrame, gScreen.shown);
 }
 
-SDL_Vertex MakeVertex(float x, float y, SDL_Color color)
-{
-    SDL_Vertex vertex{};
-    vertex.position.x = x;
-    vertex.position.y = y;
-    vertex.color = color;
-    return vertex;
-}
-
 // One line pair as two triangles: a band one pixel across, centred on the
 // line through the pixel centres, spanning the pixels from a's up to b's
 // along the longer axis. Each step along that axis covers exactly one pixel
@@ -177,7 +168,7 @@ void AddLineQuad(std::vector<SDL_Vertex>& out, SDL_FPoint a, SDL_FPoint b, SDL_C
     for (int i = 0; i < 4; i++) {
         const float u = corners[i][0];
         const float v = corners[i][1];
-        quad[i] = alongX ? MakeVertex(u, v, color) : MakeVertex(v, u, color);
+        quad[i] = MakeVertex(alongX ? SDL_FPoint{u, v} : SDL_FPoint{v, u}, color);
     }
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int index : order) out.push_back(quad[index]);
@@ -318,6 +309,14 @@ void AppendTextureCommand(SDL_Texture* texture, uint64_t textureId, const SDL_Re
     gFrame.commands.push_back(command);
 }
 
+SDL_Vertex MakeVertex(SDL_FPoint point, SDL_Color color)
+{
+    SDL_Vertex vertex{};
+    vertex.position = point;
+    vertex.color = color;
+    return vertex;
+}
+
 void AppendTriangles(const SDL_Vertex* vertices, int count)
 {
     count -= count % 3;
@@ -376,10 +375,7 @@ int PresentBackScreen(void)
     // Copied, not swapped: the list stays the target's content until the
     // viewer clears it. The copy reuses its capacity, so a steady frame
     // allocates nothing.
-    gScreen.shown.commands = gFrame.commands;
-    gScreen.shown.vertices = gFrame.vertices;
-    gScreen.shown.points = gFrame.points;
-    gScreen.shown.rects = gFrame.rects;
+    gScreen.shown = gFrame;
     gScreen.valid = true;
     gScreen.width = width;
     gScreen.height = height;

@@ -62,14 +62,6 @@ SDL_Color ScaleColor(SDL_Color color, float coverage)
                      (Uint8)lroundf(color.b * coverage), (Uint8)lroundf(color.a * coverage)};
 }
 
-SDL_Vertex ShapeVertex(SDL_FPoint point, SDL_Color color)
-{
-    SDL_Vertex vertex{};
-    vertex.position = point;
-    vertex.color = color;
-    return vertex;
-}
-
 // The band between offsets `inner` and `outer`, its coverage going linearly
 // from `innerCoverage` to `outerCoverage`: the smooth edges are such bands
 // one pixel wide that fade to nothing.
@@ -79,10 +71,10 @@ void AddBand(const Outline& outline, float inner, float innerCoverage, float out
     const SDL_Color innerColor = ScaleColor(color, innerCoverage);
     const SDL_Color outerColor = ScaleColor(color, outerCoverage);
     for (size_t i = 0; i < outline.directions.size(); i++) {
-        const SDL_Vertex a = ShapeVertex(OutlinePoint(outline, i, inner), innerColor);
-        const SDL_Vertex b = ShapeVertex(OutlinePoint(outline, i + 1, inner), innerColor);
-        const SDL_Vertex c = ShapeVertex(OutlinePoint(outline, i + 1, outer), outerColor);
-        const SDL_Vertex d = ShapeVertex(OutlinePoint(outline, i, outer), outerColor);
+        const SDL_Vertex a = MakeVertex(OutlinePoint(outline, i, inner), innerColor);
+        const SDL_Vertex b = MakeVertex(OutlinePoint(outline, i + 1, inner), innerColor);
+        const SDL_Vertex c = MakeVertex(OutlinePoint(outline, i + 1, outer), outerColor);
+        const SDL_Vertex d = MakeVertex(OutlinePoint(outline, i, outer), outerColor);
         const SDL_Vertex quad[6] = {a, b, c, a, c, d};
         gShapeVertices.insert(gShapeVertices.end(), quad, quad + 6);
     }
@@ -91,11 +83,11 @@ void AddBand(const Outline& outline, float inner, float innerCoverage, float out
 // The outline filled at offset `offset`, as a fan from its centre.
 void AddCore(const Outline& outline, float offset, SDL_Color color)
 {
-    const SDL_Vertex centre = ShapeVertex(SDL_FPoint{outline.centreX, outline.centreY}, color);
+    const SDL_Vertex centre = MakeVertex(SDL_FPoint{outline.centreX, outline.centreY}, color);
     for (size_t i = 0; i < outline.directions.size(); i++) {
         gShapeVertices.push_back(centre);
-        gShapeVertices.push_back(ShapeVertex(OutlinePoint(outline, i, offset), color));
-        gShapeVertices.push_back(ShapeVertex(OutlinePoint(outline, i + 1, offset), color));
+        gShapeVertices.push_back(MakeVertex(OutlinePoint(outline, i, offset), color));
+        gShapeVertices.push_back(MakeVertex(OutlinePoint(outline, i + 1, offset), color));
     }
 }
 

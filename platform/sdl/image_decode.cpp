@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <sys/types.h>
 
 #include "platform/sdl/image_decode_internal.h"
 #include "platform/sdl/parallel_work.h"
@@ -53,6 +54,14 @@ int DecodeImageStream(FILE* file, DecodedImage* image)
         return -1;
     }
     return 0;
+}
+
+uint64_t StreamSize(FILE* file)
+{
+    if (fseeko(file, 0, SEEK_END) != 0) return 0;
+    off_t size = ftello(file);
+    if (fseeko(file, 0, SEEK_SET) != 0 || size < 0) return 0;
+    return (uint64_t)size;
 }
 
 unsigned char* AllocateSamples(uint64_t width, uint64_t height, int channels)

@@ -18,6 +18,10 @@ int DecodeBmpStream(FILE* file, DecodedImage* image);
 // waits (platform/sdl/image_file_open.cpp).
 FILE* OpenImageFile(const char* path);
 
+// The stream's size in bytes, or 0 when it cannot be told; leaves the stream
+// at its start.
+uint64_t StreamSize(FILE* file);
+
 // The sample buffer of a width x height image, or null when the samples do
 // not fit (SamplesFit) or memory cannot hold them. The size is checked in
 // 64-bit arithmetic before anything is allocated.

@@ -5,7 +5,6 @@
 // from the events and reported down at the next read even when the button
 // or key is already up again.
 #include <math.h>
-#include <string.h>
 
 #include <deque>
 #include <string>
@@ -223,10 +222,7 @@ int CountDroppedFiles(void)
 int TakeDroppedFilePath(char* path, int limit)
 {
     if (gInput.drops.empty() || path == nullptr || limit < 1) return -1;
-    const std::string& oldest = gInput.drops.front();
-    const size_t length = FitUtf8(oldest.data(), oldest.size(), (size_t)limit - 1);
-    memcpy(path, oldest.data(), length);
-    path[length] = '\0';
+    CopyUtf8(path, (size_t)limit, gInput.drops.front().c_str());
     gInput.drops.pop_front();
     return 0;
 }

@@ -118,14 +118,7 @@ KitImage* FindImage(KitHandle handle)
 
 int LargestTileSide(void)
 {
-    int side = gSdl.maxTextureSize;
-    SDL_RendererInfo info;
-    if (side <= 0 && gSdl.renderer && SDL_GetRendererInfo(gSdl.renderer, &info) == 0) {
-        side = info.max_texture_width;
-        if (info.max_texture_height > 0 && info.max_texture_height < side)
-            side = info.max_texture_height;
-    }
-    if (side <= 0) side = kFallbackTileSide;
+    int side = gSdl.maxTextureSize > 0 ? gSdl.maxTextureSize : kFallbackTileSide;
     if (gImages.forcedTileSide > 0 && gImages.forcedTileSide < side)
         side = gImages.forcedTileSide;
     return side < kSmallestTileSide ? kSmallestTileSide : side;
@@ -426,8 +419,9 @@ int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale,
     double top = y - pivotY * scale;
     double degrees = angle * (180.0 / kPi);
     int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-    Uint8 opacity = (Uint8)(gSdl.blendParam < 0 ? 0 : gSdl.blendParam > 255 ? 255 : gSdl.blendParam);
-    SDL_Color modulate = {opacity, opacity, opacity, opacity};
+    // White at the current opacity: every channel of the premultiplied
+    // texels scaled by the opacity.
+    SDL_Color modulate = PremultipliedColor(0xFFFFFF, gSdl.blendParam);
     SDL_ScaleMode scaleMode = gSdl.samplingMode ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     for (const ImageTile& tile : found->tiles) {
         // A mirrored image keeps its place: the tile moves to the mirrored

@@ -1,8 +1,10 @@
 // The kit's shared state and the settings that only store a value, or that
 // have no meaning on Linux.
+#include <string.h>
+
 #include "platform/sdl/sdl_kit_internal.h"
 
-SdlKitState gSdl = {nullptr, nullptr, 255, 0, 1, 0, 1};
+SdlKitState gSdl = {nullptr, nullptr, 255, 0, 1, 0};
 
 SdlWindowSettings gSdlWindow = {
     "",    // title
@@ -19,12 +21,25 @@ SdlWindowSettings gSdlWindow = {
     0,     // quitRequested
 };
 
+namespace {
+
+// The longest prefix of `text` (of `length` bytes) that fits in `maxBytes`
+// without ending inside a UTF-8 character.
 size_t FitUtf8(const char* text, size_t length, size_t maxBytes)
 {
     if (length <= maxBytes) return length;
     size_t fit = maxBytes;
     while (fit > 0 && ((unsigned char)text[fit] & 0xC0) == 0x80) fit--;
     return fit;
+}
+
+}  // namespace
+
+void CopyUtf8(char* out, size_t size, const char* text)
+{
+    const size_t length = FitUtf8(text, strlen(text), size - 1);
+    memcpy(out, text, length);
+    out[length] = '\0';
 }
 
 int SetPremultiplyOnLoad(int premultiply)
@@ -35,7 +50,7 @@ int SetPremultiplyOnLoad(int premultiply)
 
 int SetFontCachePremultiplied(int premultiplied)
 {
-    gSdl.fontCachePremultiplied = premultiplied != 0 ? 1 : 0;
+    (void)premultiplied;  // text textures are always rendered and drawn premultiplied
     return 0;
 }
 

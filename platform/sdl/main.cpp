@@ -10,8 +10,10 @@
 // When the text names an image file, its decoding starts on a worker thread
 // before the viewer starts the window, so the two overlap; the viewer's first
 // load takes the result if it asks for that file (image_prefetch.h). Another
-// worker loads the OpenGL driver meanwhile (graphics_preload.h). First of
-// all, the program may start itself again with huge pages (huge_pages.h).
+// worker loads the OpenGL driver meanwhile (graphics_preload.h). Both end
+// with the kit's shutdown, which the viewer always runs before it returns.
+// First of all, the program may start itself again with huge pages
+// (huge_pages.h).
 #include <string.h>
 #include <unistd.h>
 
@@ -57,8 +59,5 @@ int main(int argc, char** argv)
     }
     PrefetchCommandLineImage(commandLine);
     StartGraphicsPreload();
-    const int result = ViewerMain(commandLine.c_str());
-    EndGraphicsPreload();
-    EndImagePrefetch();
-    return result;
+    return ViewerMain(commandLine.c_str());
 }

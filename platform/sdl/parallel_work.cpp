@@ -39,11 +39,16 @@ struct WorkerPool {
     size_t partsDone = 0;
 };
 
+// Asked once: the C library reads the answer from /sys on every call, and
+// each image load asks many times.
 unsigned CoresToUse(void)
 {
-    unsigned cores = std::thread::hardware_concurrency();
-    if (cores == 0) cores = 1;
-    return cores > kMostThreads ? kMostThreads : cores;
+    static const unsigned cores = [] {
+        const unsigned found = std::thread::hardware_concurrency();
+        if (found == 0) return 1u;
+        return found > kMostThreads ? kMostThreads : found;
+    }();
+    return cores;
 }
 
 // Runs parts of the current job until none is left to hand out. Called

@@ -23,7 +23,6 @@ struct SdlKitState {
     int samplingMode;        // 0 nearest, 1 bilinear for scaled images
     int premultiplyOnLoad;   // SetPremultiplyOnLoad's setting, 1 at start
     int maxTextureSize;      // the renderer's largest texture side in pixels
-    int fontCachePremultiplied;  // SetFontCachePremultiplied's setting, 1 at start
 };
 extern SdlKitState gSdl;
 
@@ -47,6 +46,9 @@ void AppendTextureCommand(SDL_Texture* texture, uint64_t textureId,
                           double angleDegrees, SDL_FPoint centre,
                           SDL_RendererFlip flip, SDL_Color modulate,
                           SDL_ScaleMode scaleMode, int opaque);
+
+// An untextured vertex at `point` in `color`.
+SDL_Vertex MakeVertex(SDL_FPoint point, SDL_Color color);
 
 // Appends untextured triangles (three vertices each), colours premultiplied.
 void AppendTriangles(const SDL_Vertex* vertices, int count);
@@ -124,9 +126,10 @@ void NoteInputEvent(const SDL_Event& event);
 void ApplyInputSettings(void);
 void ForgetInput(void);
 
-// The longest prefix of `text` (of `length` bytes) that fits in `maxBytes`
-// without ending inside a UTF-8 character.
-size_t FitUtf8(const char* text, size_t length, size_t maxBytes);
+// Copies `text` into `out` (of `size` bytes, at least 1) as the longest
+// prefix that fits with its terminator without ending inside a UTF-8
+// character.
+void CopyUtf8(char* out, size_t size, const char* text);
 
 // Starts drawing the built-in icon's sizes on a worker, so the window finds
 // them ready; without it they are drawn when the window needs them.

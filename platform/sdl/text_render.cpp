@@ -269,7 +269,6 @@ int RenderEntry(TextFont* font, TextCacheEntry* entry)
         SDL_DestroyTexture(texture);
         return -1;
     }
-    SDL_SetTextureBlendMode(texture, PremultipliedBlendMode());
     gTextStats.texturesCreated++;
     gTextStats.texturesHeld++;
     entry->texture = texture;

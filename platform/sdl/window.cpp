@@ -25,13 +25,6 @@ const int kSizeChangeWaitMs = 1000;  // the most the window manager may take to 
 
 std::vector<void (*)(void)> gShutdownSteps;
 
-void CopyUtf8(char* out, size_t size, const char* text)
-{
-    const size_t length = FitUtf8(text, strlen(text), size - 1);
-    memcpy(out, text, length);
-    out[length] = '\0';
-}
-
 // The window manager's frame on the left and at the top; none where the
 // platform does not tell.
 void FrameExtents(int* left, int* top)
@@ -124,10 +117,15 @@ int OpenRenderer(void)
         fprintf(stderr, "Pixavel: the renderer lacks premultiplied-alpha blending\n");
         return -1;
     }
+    // The smaller side the renderer reports, or 0 when it does not say:
+    // tiles and text then fall back to sizes of their own.
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(gSdl.renderer, &info);
-    gSdl.maxTextureSize = info.max_texture_width < info.max_texture_height ? info.max_texture_width
-                                                                            : info.max_texture_height;
+    gSdl.maxTextureSize = 0;
+    if (SDL_GetRendererInfo(gSdl.renderer, &info) == 0) {
+        gSdl.maxTextureSize = info.max_texture_width;
+        if (info.max_texture_height > 0 && info.max_texture_height < gSdl.maxTextureSize)
+            gSdl.maxTextureSize = info.max_texture_height;
+    }
     return 0;
 }
 
