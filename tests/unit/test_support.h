@@ -19,32 +19,29 @@ class TempConfigFolder {
 public:
     TempConfigFolder()
     {
-        char pattern[] = "/tmp/pixavel-config-XXXXXX";
-        root_ = mkdtemp(pattern);
         const char* old = getenv("XDG_CONFIG_HOME");
         hadOld_ = old != nullptr;
         if (hadOld_) old_ = old;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", root_.path.c_str(), 1);
     }
+    // The variable is put back before the folder goes with root_.
     ~TempConfigFolder()
     {
         if (hadOld_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
         else unsetenv("XDG_CONFIG_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
     TempConfigFolder(const TempConfigFolder&) = delete;
     TempConfigFolder& operator=(const TempConfigFolder&) = delete;
 
-    const std::string& Root() const { return root_; }
-    std::string SettingsFolder() const { return root_ + "/Brillast/Pixavel"; }
+    const std::string& Root() const { return root_.path; }
+    std::string SettingsFolder() const { return root_ / "Brillast/Pixavel"; }
     std::string SettingsFile() const { return SettingsFolder() + "/save_ex.dat"; }
     std::string WindowFile() const { return SettingsFolder() + "/ww_save.dat"; }
 
     void MakeSettingsFolder() const { std::filesystem::create_directories(SettingsFolder()); }
 
 private:
-    std::string root_;
+    ScratchFolder root_;
     std::string old_;
     bool hadOld_ = false;
 };
