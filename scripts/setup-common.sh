@@ -1,5 +1,6 @@
-# Shared by scripts/run and scripts/test: installs the Debian packages that
-# are missing, then configures and builds. Sourced, not run.
+# Shared by scripts/run, scripts/test and scripts/bench: installs the Debian
+# packages that are missing, configures and builds, and starts a private
+# virtual display. Sourced, not run.
 
 PIXAVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -33,4 +34,35 @@ pixavel_build() {
     shift || true
     cmake -S "$PIXAVEL_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$build_dir" -j "$(nproc)"
+}
+
+# Starts a private virtual display on the first free number from FIRST on,
+# with openbox as its window manager, and exports DISPLAY. Xvfb and openbox
+# write to LOG_PREFIX"xvfb.log" and LOG_PREFIX"openbox.log"; both are
+# stopped when the script exits (this sets the EXIT trap).
+# Usage: pixavel_start_display FIRST LOG_PREFIX
+pixavel_start_display() {
+    local number="$1" log_prefix="$2"
+    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
+        number=$((number + 1))
+    done
+    Xvfb ":${number}" -screen 0 1920x1080x24 -nolisten tcp >"${log_prefix}xvfb.log" 2>&1 &
+    pixavel_xvfb_pid=$!
+    pixavel_wm_pid=""
+    trap pixavel_stop_display EXIT
+    export DISPLAY=":${number}"
+    for _ in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    openbox >"${log_prefix}openbox.log" 2>&1 &
+    pixavel_wm_pid=$!
+    sleep 1
+}
+
+# Openbox is left out while it has not started.
+pixavel_stop_display() {
+    local pids=("$pixavel_xvfb_pid" ${pixavel_wm_pid:+"$pixavel_wm_pid"})
+    kill "${pids[@]}" 2>/dev/null || true
+    wait "${pids[@]}" 2>/dev/null || true
 }
