@@ -15,6 +15,9 @@ PIXAVEL_FONT_PACKAGES="fontconfig fonts-dejavu-core fonts-ipafont-gothic"
 # fuzzing and sanitizer runtimes.
 PIXAVEL_TEST_PACKAGES="libgtest-dev xvfb openbox xdotool wmctrl x11-utils clang libclang-rt-14-dev"
 
+# The package lists are brought up to date once per script run, before the
+# first install.
+pixavel_apt_updated=""
 pixavel_install_missing() {
     local missing=()
     for package in "$@"; do
@@ -24,7 +27,10 @@ pixavel_install_missing() {
     echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -q >/dev/null
+    if [ -z "$pixavel_apt_updated" ]; then
+        $sudo apt-get update -q >/dev/null
+        pixavel_apt_updated=1
+    fi
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
 }
 
