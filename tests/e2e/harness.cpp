@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -49,16 +48,6 @@ bool ProcessEnded(Viewer& viewer)
 }
 
 }  // namespace
-
-TempFolder::TempFolder()
-{
-    char pattern[] = "/tmp/pixavel-e2e-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    path = made;
-}
-
-TempFolder::~TempFolder() { RunCommand("rm -rf '" + path + "'"); }
 
 void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
 {
@@ -96,18 +85,6 @@ void WriteThreeSolidPngs(const std::string& folder)
     WriteSolidPng(folder + "/B.png", 64, 48, Blue);
     WriteSolidPng(folder + "/a.png", 64, 48, Red);
     WriteSolidPng(folder + "/c.png", 64, 48, Green);
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<unsigned char> ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 int32_t ReadLittleInt(const std::vector<unsigned char>& bytes, int index)

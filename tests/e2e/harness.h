@@ -13,15 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "../test_files.h"
+
 struct Rgb {
     int r, g, b;
-};
-
-// A fresh temporary folder, removed with its contents by the destructor.
-struct TempFolder {
-    std::string path;
-    TempFolder();
-    ~TempFolder();
 };
 
 // Writes an 8-bit RGB PNG of one colour, or of `pixels` (0x00RRGGBB, row by
@@ -34,8 +29,6 @@ void WriteSolidPng(const std::string& path, int width, int height, Rgb color);
 // put a.png first.
 void WriteThreeSolidPngs(const std::string& folder);
 void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
-void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
-std::vector<unsigned char> ReadFileBytes(const std::string& path);
 int32_t ReadLittleInt(const std::vector<unsigned char>& bytes, int index);
 void SetLittleInt(std::vector<unsigned char>& bytes, int index, int32_t value);
 
@@ -96,8 +89,8 @@ bool ColorNear(Rgb seen, Rgb expected, int tolerance = 3);
 // one viewer, killed at the end if still running.
 class ViewerTest : public ::testing::Test {
 protected:
-    TempFolder config;
-    TempFolder images;
+    ScratchFolder config;
+    ScratchFolder images;
     Viewer viewer;
 
     void TearDown() override { KillViewer(viewer); }

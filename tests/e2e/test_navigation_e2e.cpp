@@ -44,7 +44,7 @@ TEST_F(NavigationE2E, ArrowKeysStepThroughTheFolderInARing)
 
 TEST_F(NavigationE2E, HeldArrowKeyRepeatsAboutEvery210Milliseconds)
 {
-    TempFolder many;
+    ScratchFolder many;
     for (int i = 0; i < 20; i++) {
         char name[32];
         snprintf(name, sizeof name, "/n%02d.png", i);

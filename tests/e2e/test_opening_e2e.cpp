@@ -54,7 +54,7 @@ TEST_F(OpeningE2E, FolderOnTheCommandLineShowsItsFirstImageInByteOrder)
 TEST_F(OpeningE2E, ShortcutOnTheCommandLineOpensItsTarget)
 {
     // The link's relative path is ..\images\b.png, taken from its own folder.
-    TempFolder place;
+    ScratchFolder place;
     mkdir((place.path + "/links").c_str(), 0700);
     mkdir((place.path + "/images").c_str(), 0700);
     WriteSolidPng(place.path + "/images/b.png", 64, 48, Green);

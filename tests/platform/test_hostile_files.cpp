@@ -6,15 +6,12 @@
 
 #include <fcntl.h>
 #include <png.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +22,7 @@
 #include "platform/kit.h"
 #include "platform/sdl/image_decode.h"
 #include "platform/sdl/image_decode_internal.h"
+#include "tests/test_files.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PIXAVEL_ALLOCATION_HOOKS 1
@@ -122,14 +120,8 @@ TEST(HostileFiles, ImagesAboveTheMemoryLimitAreRefusedBeforeAllocating)
     }
     // The limit is the only thing that refuses it: the same file with a
     // width of 8 is an ordinary small image.
-    std::string bytes;
-    {
-        FILE* in = fopen(file.c_str(), "rb");
-        ASSERT_NE(nullptr, in);
-        int c;
-        while ((c = getc(in)) != EOF) bytes += static_cast<char>(c);
-        fclose(in);
-    }
+    std::string bytes = ReadFileText(file);
+    ASSERT_GT(bytes.size(), 21u);
     ASSERT_EQ(0x20, static_cast<unsigned char>(bytes[21]));  // width 0x20000008
     bytes[21] = 0;
     DecodedImage image;
@@ -235,40 +227,18 @@ TEST(HostileFiles, AGenuine300MegapixelImageOpens)
     DeletePixelBuffer(buffer);
 }
 
-// Runs `load` in a child process: its result (-1 or a handle), or
-// kBlocked when it has not returned within five seconds.
-const int kBlocked = -1000;
+// Runs `load` in a child process (RunInChild): -1 when it refused the file,
+// 1 when it gave a handle, kChildStuck when it blocked. Any handle counts as
+// 1: an exit status keeps only a low byte, which could pass for -1.
 int LoadInChild(const std::function<int()>& load)
 {
-    pid_t child = fork();
-    if (child == 0) _exit(load() == -1 ? 0 : 1);
-    if (child < 0) return kBlocked;
-    for (int waited = 0; waited < 500; waited++) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? -1 : 1;
-        struct timespec pause = {0, 10 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return kBlocked;
+    return RunInChild([&load] { return load() == -1 ? -1 : 1; });
 }
 
 class ListedFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pixavel-hostile-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        folder_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string In(const char* name) const { return folder_ + "/" + name; }
-    std::string folder_;
+    std::string In(const char* name) const { return folder_ / name; }
+    ScratchFolder folder_;
 };
 
 // Nothing here is a regular file; each would block a reader that opens it
@@ -302,7 +272,7 @@ TEST_F(ListedFolder, FilesGoneOrChangedAfterTheListingLoadAsMinusOne)
     for (const char* name : {"gone.png", "now_a_pipe.png", "now_dangling.png"})
         std::filesystem::copy_file(image, In(name));
     FileSearchRecord record;
-    int search = BeginFileSearch((folder_ + "/*.png").c_str(), &record);
+    int search = BeginFileSearch((folder_.path + "/*.png").c_str(), &record);
     ASSERT_GE(search, 0);
     int listed = 1;
     while (NextFileSearch(search, &record) >= 0) listed++;
@@ -326,7 +296,7 @@ TEST_F(ListedFolder, UnreadableFilesLoadAsMinusOne)
 {
     const std::string path = In("locked.png");
     std::filesystem::copy_file(std::string(PIXAVEL_FIXTURES) + "/images/a.png", path);
-    ASSERT_EQ(0, chmod(folder_.c_str(), 0755));
+    ASSERT_EQ(0, chmod(folder_.path.c_str(), 0755));
     ASSERT_EQ(0, chmod(path.c_str(), 0));
     int result = LoadInChild([&path] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 1;

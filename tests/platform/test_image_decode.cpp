@@ -14,6 +14,7 @@
 #include "platform/sdl/image_decode.h"
 #include "platform/sdl/image_decode_internal.h"
 #include "tests/platform/image_patterns.h"
+#include "tests/test_files.h"
 
 // Sanitizer builds: a refused huge allocation must come back as null, the
 // way it does in a normal build, instead of ending the test.
@@ -27,17 +28,6 @@ namespace {
 std::string DecodeFixture(const char* name)
 {
     return std::string(PIXAVEL_FIXTURES) + "/images/decode/" + name;
-}
-
-std::vector<unsigned char> ReadBytes(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    int c;
-    while ((c = getc(file)) != EOF) bytes.push_back((unsigned char)c);
-    fclose(file);
-    return bytes;
 }
 
 int Round257(unsigned value16)
@@ -286,19 +276,14 @@ TEST(ImageDecode, DamagedAndForeignFilesAreRefused)
 TEST(ImageDecode, FormatFollowsContentNotName)
 {
     const char* sources[] = {"png_rgba8.png", "bmp_24bit.bmp", "jpeg_baseline.jpg"};
-    const char* names[] = {"/pixavel_png_named.bmp", "/pixavel_bmp_named.jpg",
-                           "/pixavel_jpeg_named.png"};
+    const char* names[] = {"png_named.bmp", "bmp_named.jpg", "jpeg_named.png"};
+    ScratchFolder folder;
     for (int i = 0; i < 3; i++) {
-        std::vector<unsigned char> bytes = ReadBytes(DecodeFixture(sources[i]));
-        std::string path = testing::TempDir() + names[i];
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
+        std::string path = folder / names[i];
+        ASSERT_TRUE(WriteFileBytes(path, ReadFileBytes(DecodeFixture(sources[i]))));
         KitHandle buffer = LoadPixelBuffer(path.c_str());
         EXPECT_NE(buffer, -1) << sources[i];
         DeletePixelBuffer(buffer);
-        remove(path.c_str());
     }
 }
 
@@ -342,7 +327,7 @@ const char* const kDecodableFiles[] = {
 TEST(ImageDecode, EveryCutShortFileIsRefused)
 {
     for (const char* name : kDecodableFiles) {
-        std::vector<unsigned char> bytes = ReadBytes(DecodeFixture(name));
+        std::vector<unsigned char> bytes = ReadFileBytes(DecodeFixture(name));
         ASSERT_FALSE(bytes.empty()) << name;
         size_t wholeFrom = std::string(name) == "bmp_rle4.bmp" ? bytes.size() - 2 : SIZE_MAX;
         DecodedImage image;
@@ -367,7 +352,7 @@ TEST(ImageDecode, DamagedBytesNeverBreakTheDecoder)
     AddressSpaceCap cap(64L << 20);
     ASSERT_TRUE(cap.applied);
     for (const char* name : kDecodableFiles) {
-        std::vector<unsigned char> bytes = ReadBytes(DecodeFixture(name));
+        std::vector<unsigned char> bytes = ReadFileBytes(DecodeFixture(name));
         for (size_t at = 0; at < bytes.size(); at++) {
             for (unsigned char flip : {0xFF, 0x01, 0x80}) {
                 std::vector<unsigned char> damaged = bytes;

@@ -9,33 +9,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/kit.h"
 #include "platform/sdl/image_decode.h"
 #include "platform/sdl/image_prefetch.h"
+#include "tests/test_files.h"
 
 namespace {
 
 std::string Fixture(const char* name)
 {
     return std::string(PIXAVEL_FIXTURES) + "/images/decode/" + name;
-}
-
-std::vector<unsigned char> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
 }
 
 // The samples DecodeImageFile gives for `path`, as one byte string with
@@ -73,7 +60,7 @@ protected:
     {
         EndImagePrefetch();
         path_ = testing::TempDir() + "/pixavel_prefetch_" + std::to_string(getpid()) + ".bmp";
-        WriteBytes(path_, ReadBytes(Fixture("bmp_24bit.bmp")));
+        WriteFileBytes(path_, ReadFileBytes(Fixture("bmp_24bit.bmp")));
     }
     void TearDown() override
     {
@@ -110,26 +97,26 @@ TEST_F(ImagePrefetchTest, LoadOfAFileChangedSinceGivesItsNewPixels)
         {"replaced by another file",
          [](const std::string& path) {
              const std::string other = path + ".new";
-             WriteBytes(other, ReadBytes(Fixture("png_grey8.png")));
+             WriteFileBytes(other, ReadFileBytes(Fixture("png_grey8.png")));
              ASSERT_EQ(0, rename(other.c_str(), path.c_str()));
          }},
         {"rewritten in place",
-         [](const std::string& path) { WriteBytes(path, ReadBytes(Fixture("png_rgba8.png"))); }},
+         [](const std::string& path) { WriteFileBytes(path, ReadFileBytes(Fixture("png_rgba8.png"))); }},
         {"one pixel changed, same size, modification time set back",
          [](const std::string& path) {
              struct stat before;
              ASSERT_EQ(0, stat(path.c_str(), &before));
-             std::vector<unsigned char> bytes = ReadBytes(path);
+             std::vector<unsigned char> bytes = ReadFileBytes(path);
              bytes[bytes.size() - 2] ^= 0xFF;  // a sample of the last row stored
-             WriteBytes(path, bytes);
+             WriteFileBytes(path, bytes);
              const struct timespec times[2] = {before.st_atim, before.st_mtim};
              ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
          }},
-        {"emptied", [](const std::string& path) { WriteBytes(path, {}); }},
+        {"emptied", [](const std::string& path) { WriteFileBytes(path, {}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(path_, ReadBytes(Fixture("bmp_24bit.bmp")));
+        WriteFileBytes(path_, ReadFileBytes(Fixture("bmp_24bit.bmp")));
         ASSERT_TRUE(StartImagePrefetch(path_.c_str()));
         WaitForImagePrefetch();  // decoded before the change
         c.change(path_);

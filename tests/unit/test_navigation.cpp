@@ -4,6 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/startup.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
+#include "test_support.h"
 
 namespace {
 
@@ -42,11 +44,6 @@ protected:
         gMouse.mouseY = 300;
     }
 
-    void TearDown() override
-    {
-        if (!tempFile_.empty()) unlink(tempFile_.c_str());
-    }
-
     void SetList(int count, int current)
     {
         gFiles.count = count;
@@ -66,14 +63,9 @@ protected:
     // A file that exists, for a bookmark that still opens.
     std::string MakeTempFile()
     {
-        std::string pattern = ::testing::TempDir() + "pixavel_bookmark_XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        int fd = mkstemp(name.data());
-        EXPECT_GE(fd, 0);
-        close(fd);
-        tempFile_ = name.data();
-        return tempFile_;
+        std::string file = scratch_.AddFile("bookmark");
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        return file;
     }
 
     void Keys(int left, int right)
@@ -88,7 +80,7 @@ protected:
         HandleNavigation();
     }
 
-    std::string tempFile_;
+    ScratchFolder scratch_;
 };
 
 TEST_F(Navigation, StepDirectionAndRing)
