@@ -310,6 +310,10 @@ void Wheel(int notchesAway)
 {
     int button = notchesAway > 0 ? 4 : 5;
     int count = notchesAway > 0 ? notchesAway : -notchesAway;
+    // The viewer anchors a notch at the pixel the previous frame found under
+    // the pointer: a few frames first, so that it has seen the pointer where
+    // a move just before put it.
+    SleepMs(100);
     for (int i = 0; i < count; i++) {
         RunCommand("xdotool click " + std::to_string(button));
         SleepMs(40);
