@@ -1,9 +1,11 @@
 // Mouse, keyboard, wheel, dropped files and the clock.
 //
-// The viewer reads input once a frame; SDL reports it as events. A press
-// and its release can both arrive between two reads, so presses are latched
-// from the events and reported down at the next read even when the button
-// or key is already up again.
+// The viewer reads input once a frame; SDL reports it as events. Several
+// changes of a button or an arrow key can arrive between two reads (a quick
+// click, or the release of one click and the press of the next), so each
+// change is queued from the events and every read reports the next one: a
+// press is seen down at least once and two presses are always parted by a
+// read that sees the button up.
 #include <math.h>
 
 #include <deque>
@@ -21,11 +23,21 @@ const int kButtonLeft = 1;
 const int kButtonRight = 2;
 const int kButtonMiddle = 4;
 const float kWheelLimit = 1.0e6f;  // notches kept at most, however long nobody takes them
+// Changes queued at most per button or key: two whole clicks between two
+// reads. Past that the newest release and press are merged into one hold.
+const int kMaxPendingChanges = 4;
+
+// Presses and releases of one button or key that no read has reported yet.
+// They alternate, so a count is enough: each one flips what was reported.
+struct PendingChanges {
+    int reportedDown;  // what the last read reported
+    int count;         // changes since, oldest first, at most kMaxPendingChanges
+};
 
 struct InputState {
-    int latchedButtons;             // button bits pressed since the last read
-    int latchedLeftArrow;           // the arrow keys pressed since their last read
-    int latchedRightArrow;
+    PendingChanges buttons[3];      // left, right, middle, in the order of their bits
+    PendingChanges leftArrow;
+    PendingChanges rightArrow;
     float wheelNotches;             // turned and not yet taken, fractions kept
     std::deque<std::string> drops;  // dropped paths, oldest first
     int acceptDrops;                // SetAcceptDroppedFiles' setting
@@ -35,16 +47,49 @@ struct InputState {
     int pointerX, pointerY;         // that answer, in client pixels
 };
 
-InputState gInput = {0, 0, 0, 0.0f, {}, 0, 1, 0, 0, 0};
+InputState gInput = {{}, {}, {}, 0.0f, {}, 0, 1, 0, 0, 0};
 
-int ButtonBit(Uint8 sdlButton)
+PendingChanges* ButtonChanges(Uint8 sdlButton)
 {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return kButtonLeft;
-    case SDL_BUTTON_RIGHT: return kButtonRight;
-    case SDL_BUTTON_MIDDLE: return kButtonMiddle;
-    default: return 0;
+    case SDL_BUTTON_LEFT: return &gInput.buttons[0];
+    case SDL_BUTTON_RIGHT: return &gInput.buttons[1];
+    case SDL_BUTTON_MIDDLE: return &gInput.buttons[2];
+    default: return nullptr;
     }
+}
+
+PendingChanges* ArrowChanges(SDL_Scancode scancode)
+{
+    if (scancode == SDL_SCANCODE_LEFT) return &gInput.leftArrow;
+    if (scancode == SDL_SCANCODE_RIGHT) return &gInput.rightArrow;
+    return nullptr;
+}
+
+// Queues a press (down 1) or a release (down 0); a repeat of the state
+// already queued, such as a key's auto-repeat, is no change.
+void QueueChange(PendingChanges* changes, int down)
+{
+    if (changes == nullptr) return;
+    const int lastQueued = changes->reportedDown ^ (changes->count & 1);
+    if (down == lastQueued) return;
+    if (changes->count == kMaxPendingChanges) {
+        changes->count--;  // the newest release and this press become one hold
+        return;
+    }
+    changes->count++;
+}
+
+// One read: the oldest change not yet reported, else the state SDL holds now.
+int ReadChanges(PendingChanges* changes, int downNow)
+{
+    if (changes->count > 0) {
+        changes->reportedDown ^= 1;
+        changes->count--;
+    } else {
+        changes->reportedDown = downNow;
+    }
+    return changes->reportedDown;
 }
 
 void NoteWheel(const SDL_MouseWheelEvent& wheel)
@@ -74,11 +119,11 @@ void NoteInputEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
-        gInput.latchedButtons |= ButtonBit(event.button.button);
+    case SDL_MOUSEBUTTONUP:
+        QueueChange(ButtonChanges(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         gInput.pointerKnown = 0;
         break;
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONUP:
     case SDL_WINDOWEVENT:  // entered, left, moved...
         gInput.pointerKnown = 0;
         break;
@@ -86,8 +131,8 @@ void NoteInputEvent(const SDL_Event& event)
         NoteWheel(event.wheel);
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.scancode == SDL_SCANCODE_LEFT) gInput.latchedLeftArrow = 1;
-        if (event.key.keysym.scancode == SDL_SCANCODE_RIGHT) gInput.latchedRightArrow = 1;
+    case SDL_KEYUP:
+        QueueChange(ArrowChanges(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
         break;
     case SDL_DROPFILE:
         NoteDrop(event.drop.file);
@@ -109,9 +154,9 @@ void ApplyInputSettings(void)
 
 void ForgetInput(void)
 {
-    gInput.latchedButtons = 0;
-    gInput.latchedLeftArrow = 0;
-    gInput.latchedRightArrow = 0;
+    for (PendingChanges& changes : gInput.buttons) changes = PendingChanges{};
+    gInput.leftArrow = PendingChanges{};
+    gInput.rightArrow = PendingChanges{};
     gInput.wheelNotches = 0.0f;
     gInput.drops.clear();
     gInput.pointerKnown = 0;
@@ -120,11 +165,10 @@ void ForgetInput(void)
 int ReadMouseButtons(void)
 {
     const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-    int bits = gInput.latchedButtons;
-    if (state & SDL_BUTTON_LMASK) bits |= kButtonLeft;
-    if (state & SDL_BUTTON_RMASK) bits |= kButtonRight;
-    if (state & SDL_BUTTON_MMASK) bits |= kButtonMiddle;
-    gInput.latchedButtons = 0;
+    int bits = 0;
+    if (ReadChanges(&gInput.buttons[0], (state & SDL_BUTTON_LMASK) != 0)) bits |= kButtonLeft;
+    if (ReadChanges(&gInput.buttons[1], (state & SDL_BUTTON_RMASK) != 0)) bits |= kButtonRight;
+    if (ReadChanges(&gInput.buttons[2], (state & SDL_BUTTON_MMASK) != 0)) bits |= kButtonMiddle;
     return bits;
 }
 
@@ -189,20 +233,15 @@ int ShowMouseCursor(int show)
 int IsKeyDown(int keyCode)
 {
     SDL_Scancode scancode;
-    int* latched;
     if (keyCode == kKeyLeftArrow) {
         scancode = SDL_SCANCODE_LEFT;
-        latched = &gInput.latchedLeftArrow;
     } else if (keyCode == kKeyRightArrow) {
         scancode = SDL_SCANCODE_RIGHT;
-        latched = &gInput.latchedRightArrow;
     } else {
         return 0;
     }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const int down = *latched || (keys != nullptr && keys[scancode]);
-    *latched = 0;
-    return down ? 1 : 0;
+    return ReadChanges(ArrowChanges(scancode), keys != nullptr && keys[scancode]);
 }
 
 int SetAcceptDroppedFiles(int accept)

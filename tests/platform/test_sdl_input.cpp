@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,17 @@ protected:
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.scancode = scancode;
         event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+    }
+
+    static void PushButton(Uint32 type, Uint8 button)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(gSdl.window);
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
         ASSERT_EQ(1, SDL_PushEvent(&event));
     }
 
@@ -217,6 +229,71 @@ TEST_F(SdlInputTest, ArrowTapBetweenTwoReadsIsSeenOnce)
     EXPECT_NE(0, IsKeyDown(205));
     EXPECT_EQ(0, IsKeyDown(205));
     EXPECT_EQ(0, IsKeyDown(57));  // other codes are never down
+}
+
+// Presses (D) and releases (U) pushed before each read, and what each read
+// reports. Pushed events leave SDL's own button and key state up, so once
+// the queued changes are read the button or key reads up.
+struct ChangeCase {
+    const char* name;
+    const char* pushedBeforeRead[6];  // one string of D and U per read
+    int reported[6];
+};
+const ChangeCase kChangeCases[] = {
+    {"a click between two reads is seen down once", {"DU", "", ""}, {1, 0, 0}},
+    {"a release and a new press between two reads part two presses", {"D", "UD", "", ""}, {1, 0, 1, 0}},
+    {"two whole clicks between two reads are two presses", {"DUDU", "", "", "", ""}, {1, 0, 1, 0, 0}},
+    {"a press, release and press between two reads", {"DUD", "", "", ""}, {1, 0, 1, 0}},
+    {"a repeated press is one press", {"DD", "D", "", ""}, {1, 0, 0, 0}},
+    {"a release without a press is no change", {"U", "", ""}, {0, 0, 0}},
+    {"past two clicks the newest release and press merge", {"DUDUDU", "", "", "", "", ""}, {1, 0, 1, 0, 0, 0}},
+};
+
+void PushChanges(const char* changes, const std::function<void(bool down)>& push)
+{
+    for (const char* c = changes; *c != '\0'; c++) push(*c == 'D');
+}
+
+TEST_F(SdlInputTest, ButtonChangesBetweenReadsAreReportedOnePerRead)
+{
+    struct Button {
+        Uint8 sdlButton;
+        int bit;
+    };
+    const Button buttons[] = {{SDL_BUTTON_LEFT, 1}, {SDL_BUTTON_RIGHT, 2}, {SDL_BUTTON_MIDDLE, 4}};
+    for (const Button& button : buttons) {
+        for (const ChangeCase& c : kChangeCases) {
+            SCOPED_TRACE(std::string(c.name) + ", bit " + std::to_string(button.bit));
+            for (int read = 0; read < 6 && c.pushedBeforeRead[read] != nullptr; read++) {
+                PushChanges(c.pushedBeforeRead[read], [&](bool down) {
+                    PushButton(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button.sdlButton);
+                });
+                PumpMessages();
+                EXPECT_EQ(c.reported[read] ? button.bit : 0, ReadMouseButtons()) << "read " << read;
+            }
+        }
+    }
+}
+
+TEST_F(SdlInputTest, ArrowChangesBetweenReadsAreReportedOnePerRead)
+{
+    struct Arrow {
+        SDL_Scancode scancode;
+        int code, otherCode;
+    };
+    const Arrow arrows[] = {{SDL_SCANCODE_LEFT, 203, 205}, {SDL_SCANCODE_RIGHT, 205, 203}};
+    for (const Arrow& arrow : arrows) {
+        for (const ChangeCase& c : kChangeCases) {
+            SCOPED_TRACE(std::string(c.name) + ", key " + std::to_string(arrow.code));
+            for (int read = 0; read < 6 && c.pushedBeforeRead[read] != nullptr; read++) {
+                PushChanges(c.pushedBeforeRead[read],
+                            [&](bool down) { PushKey(down ? SDL_KEYDOWN : SDL_KEYUP, arrow.scancode); });
+                PumpMessages();
+                EXPECT_EQ(0, IsKeyDown(arrow.otherCode)) << "read " << read;
+                EXPECT_EQ(c.reported[read], IsKeyDown(arrow.code)) << "read " << read;
+            }
+        }
+    }
 }
 
 TEST_F(SdlInputTest, ClickBetweenTwoReadsIsSeenDownOnce)
