@@ -13,8 +13,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/sdl/image_decode_internal.h"
-#include "platform/sdl/parallel_work.h"
+#include "platform/decode/image_decode.h"
+#include "platform/parallel/parallel_work.h"
 #include "platform/sdl/sdl_kit_internal.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #ifndef PIXAVEL_PLATFORM_SDL_IMAGE_PREFETCH_H
 #define PIXAVEL_PLATFORM_SDL_IMAGE_PREFETCH_H
 
-#include "platform/sdl/image_decode.h"
+#include "platform/decode/image_decode.h"
 
 // Starts decoding `path` on a worker thread when it names a regular file and
 // no prefetch is held yet: true when the worker runs.

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/sdl/image_decode.h"
+#include "platform/decode/image_decode.h"
 #include "platform/sdl/image_prefetch.h"
-#include "platform/sdl/parallel_work.h"
+#include "platform/parallel/parallel_work.h"
 #include "platform/sdl/sdl_images.h"
 #include "platform/sdl/sdl_kit_internal.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/sdl/image_decode.h"
+#include "platform/decode/image_decode.h"
 #include "platform/sdl/image_prefetch.h"
 #include "tests/test_files.h"
 

@@ -1,12 +1,11 @@
 // Chooses the decoder from the file's first bytes, never from its name.
-#include "platform/sdl/image_decode.h"
+#include "platform/decode/image_decode.h"
 
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
 
-#include "platform/sdl/image_decode_internal.h"
-#include "platform/sdl/parallel_work.h"
+#include "platform/decode/image_decode_internal.h"
 
 namespace {
 
@@ -62,17 +61,6 @@ uint64_t StreamSize(FILE* file)
     off_t size = ftello(file);
     if (fseeko(file, 0, SEEK_SET) != 0 || size < 0) return 0;
     return (uint64_t)size;
-}
-
-unsigned char* AllocateSamples(uint64_t width, uint64_t height, int channels)
-{
-    if (!SamplesFit(width, height, channels)) return nullptr;
-    const size_t bytes = (size_t)(width * height * (uint64_t)channels);
-    unsigned char* samples = (unsigned char*)malloc(bytes);
-    // The decoders fill the rows one by one; a large buffer's pages are
-    // brought in on every core first.
-    PrepareLargeBlock(samples, bytes);
-    return samples;
 }
 
 int DecodeImageFile(const char* path, DecodedImage* image)

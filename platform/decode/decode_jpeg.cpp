@@ -9,7 +9,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "platform/sdl/image_decode_internal.h"
+#include "platform/decode/image_decode_internal.h"
 
 namespace {
 

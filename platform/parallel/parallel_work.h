@@ -1,6 +1,6 @@
 // Splitting a large job over the processor's cores with plain threads.
-#ifndef PIXAVEL_PLATFORM_SDL_PARALLEL_WORK_H
-#define PIXAVEL_PLATFORM_SDL_PARALLEL_WORK_H
+#ifndef PIXAVEL_PLATFORM_PARALLEL_PARALLEL_WORK_H
+#define PIXAVEL_PLATFORM_PARALLEL_PARALLEL_WORK_H
 
 #include <stddef.h>
 

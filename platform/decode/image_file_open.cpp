@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/sdl/image_decode_internal.h"
+#include "platform/decode/image_decode_internal.h"
 
 FILE* OpenImageFile(const char* path)
 {

@@ -2,9 +2,12 @@
 // and a few bytes can claim gigabytes; the claim is weighed against the
 // machine before any buffer is made, so a hostile file is refused instead of
 // pushing the desktop into swap, while a genuine large image still opens.
+// Every format reader takes its sample buffer from here.
+#include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/sdl/image_decode_internal.h"
+#include "platform/decode/image_decode_internal.h"
+#include "platform/parallel/parallel_work.h"
 
 namespace {
 
@@ -38,4 +41,15 @@ bool SamplesFit(uint64_t width, uint64_t height, int channels)
     // most 33 bits and the product is checked by division.
     uint64_t rowBytes = width * uint64_t(channels);
     return height <= ImageSampleLimit() / rowBytes;
+}
+
+unsigned char* AllocateSamples(uint64_t width, uint64_t height, int channels)
+{
+    if (!SamplesFit(width, height, channels)) return nullptr;
+    const size_t bytes = (size_t)(width * height * (uint64_t)channels);
+    unsigned char* samples = (unsigned char*)malloc(bytes);
+    // The decoders fill the rows one by one; a large buffer's pages are
+    // brought in on every core first.
+    PrepareLargeBlock(samples, bytes);
+    return samples;
 }

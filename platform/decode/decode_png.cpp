@@ -5,7 +5,7 @@
 #include <setjmp.h>
 #include <stdlib.h>
 
-#include "platform/sdl/image_decode_internal.h"
+#include "platform/decode/image_decode_internal.h"
 
 namespace {
 

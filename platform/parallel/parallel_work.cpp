@@ -6,7 +6,7 @@
 // needs them, and then wait for the next job. They live as long as the
 // program: the pool is never destroyed, so no exit path meets a thread that
 // is still joinable.
-#include "platform/sdl/parallel_work.h"
+#include "platform/parallel/parallel_work.h"
 
 #include <stdint.h>
 #include <sys/mman.h>

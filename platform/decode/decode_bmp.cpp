@@ -7,7 +7,7 @@
 #include <string.h>
 #include <sys/types.h>
 
-#include "platform/sdl/image_decode_internal.h"
+#include "platform/decode/image_decode_internal.h"
 
 namespace {
 
