@@ -15,7 +15,7 @@
 
 #include "platform/kit.h"
 #include "platform/decode/image_decode.h"
-#include "platform/sdl/image_prefetch.h"
+#include "platform/sdl/startup/image_prefetch.h"
 #include "tests/test_files.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/kit.h"
 #include "platform/sdl/sdl_kit_internal.h"
-#include "platform/sdl/sdl_text_internal.h"
+#include "platform/sdl/text/text_internal.h"
 #include "tests/platform/sdl_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/sdl/sdl_text_internal.h"
+#include "platform/sdl/text/text_internal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // off the taskbar is asked of the X11 window manager directly.
 #include "platform/shell.h"
 #include "platform/sdl/sdl_kit_internal.h"
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/window/x11_window.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // pages it is 512 times fewer. glibc asks for huge pages on its large blocks
 // when told so by the setting glibc.malloc.hugetlb=1, which it reads only as
 // a program starts.
-#ifndef PIXAVEL_PLATFORM_SDL_HUGE_PAGES_H
-#define PIXAVEL_PLATFORM_SDL_HUGE_PAGES_H
+#ifndef PIXAVEL_PLATFORM_SDL_STARTUP_HUGE_PAGES_H
+#define PIXAVEL_PLATFORM_SDL_STARTUP_HUGE_PAGES_H
 
 // Where the system leaves huge pages to each program (transparent huge pages
 // "madvise"), starts the program once more, the same arguments and

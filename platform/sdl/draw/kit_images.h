@@ -1,8 +1,8 @@
 // For platform tests of the real kit's images, beyond the image operations
 // of kit.h. The module releases everything it holds at ShutDownKit by
 // itself.
-#ifndef PIXAVEL_PLATFORM_SDL_SDL_IMAGES_H
-#define PIXAVEL_PLATFORM_SDL_SDL_IMAGES_H
+#ifndef PIXAVEL_PLATFORM_SDL_DRAW_KIT_IMAGES_H
+#define PIXAVEL_PLATFORM_SDL_DRAW_KIT_IMAGES_H
 
 #include "platform/kit.h"
 

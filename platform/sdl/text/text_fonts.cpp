@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "platform/sdl/sdl_kit_internal.h"
-#include "platform/sdl/sdl_text_internal.h"
+#include "platform/sdl/text/text_internal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // writes only the prefetch's own fields, and the main thread reads them only
 // after joining it, so no lock is needed; the worker is always joined, never
 // detached, so nothing it holds outlives the prefetch.
-#include "platform/sdl/image_prefetch.h"
+#include "platform/sdl/startup/image_prefetch.h"
 
 #include <stdio.h>
 #include <stdlib.h>

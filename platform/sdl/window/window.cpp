@@ -12,9 +12,9 @@
 
 #include <X11/Xutil.h>
 
-#include "platform/sdl/graphics_preload.h"
+#include "platform/sdl/startup/graphics_preload.h"
 #include "platform/sdl/sdl_kit_internal.h"
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/window/x11_window.h"
 
 namespace {
 

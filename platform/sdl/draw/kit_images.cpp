@@ -22,9 +22,9 @@
 
 #include "platform/kit.h"
 #include "platform/decode/image_decode.h"
-#include "platform/sdl/image_prefetch.h"
+#include "platform/sdl/startup/image_prefetch.h"
 #include "platform/parallel/parallel_work.h"
-#include "platform/sdl/sdl_images.h"
+#include "platform/sdl/draw/kit_images.h"
 #include "platform/sdl/sdl_kit_internal.h"
 
 namespace {

@@ -8,8 +8,8 @@
 // (white fill over a black edge, so colour modulation tints only the fill),
 // kept in a small cache so drawing the same text every frame renders nothing
 // and allocates nothing.
-#ifndef PIXAVEL_PLATFORM_SDL_TEXT_INTERNAL_H
-#define PIXAVEL_PLATFORM_SDL_TEXT_INTERNAL_H
+#ifndef PIXAVEL_PLATFORM_SDL_TEXT_TEXT_INTERNAL_H
+#define PIXAVEL_PLATFORM_SDL_TEXT_TEXT_INTERNAL_H
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,5 +1,5 @@
 // The restart with glibc's huge-page setting (huge_pages.h).
-#include "platform/sdl/huge_pages.h"
+#include "platform/sdl/startup/huge_pages.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // The OpenGL driver loaded ahead on one worker thread. The worker touches
 // only its own display connection and library handle; the main thread uses
 // them only after joining it.
-#include "platform/sdl/graphics_preload.h"
+#include "platform/sdl/startup/graphics_preload.h"
 
 #include <dlfcn.h>
 #include <stdlib.h>

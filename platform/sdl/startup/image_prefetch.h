@@ -5,8 +5,8 @@
 // the user waits for both. The entry starts the decode on a worker thread
 // first, and the viewer's first LoadPixelBuffer takes its result when it
 // asks for the same file, unchanged since.
-#ifndef PIXAVEL_PLATFORM_SDL_IMAGE_PREFETCH_H
-#define PIXAVEL_PLATFORM_SDL_IMAGE_PREFETCH_H
+#ifndef PIXAVEL_PLATFORM_SDL_STARTUP_IMAGE_PREFETCH_H
+#define PIXAVEL_PLATFORM_SDL_STARTUP_IMAGE_PREFETCH_H
 
 #include "platform/decode/image_decode.h"
 

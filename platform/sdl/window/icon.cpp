@@ -12,7 +12,7 @@
 #include <X11/Xatom.h>
 
 #include "platform/sdl/sdl_kit_internal.h"
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/window/x11_window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 // settings folders), so a worker asks the display for its OpenGL
 // configurations on a connection of its own, which loads the same driver
 // the window will use; the window's own loading then finds it in place.
-#ifndef PIXAVEL_PLATFORM_SDL_GRAPHICS_PRELOAD_H
-#define PIXAVEL_PLATFORM_SDL_GRAPHICS_PRELOAD_H
+#ifndef PIXAVEL_PLATFORM_SDL_STARTUP_GRAPHICS_PRELOAD_H
+#define PIXAVEL_PLATFORM_SDL_STARTUP_GRAPHICS_PRELOAD_H
 
 // Starts the worker where the window will be an X11 one with the default
 // OpenGL library; does nothing elsewhere or when already started.

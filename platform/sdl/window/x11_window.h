@@ -2,8 +2,8 @@
 // X11 (every icon size, the UTF-8 title, the class after video start, the
 // taskbar hint, the pointer outside the window). Only the kit's own X11
 // files include this: Xlib's macros would clash elsewhere.
-#ifndef PIXAVEL_PLATFORM_SDL_X11_WINDOW_H
-#define PIXAVEL_PLATFORM_SDL_X11_WINDOW_H
+#ifndef PIXAVEL_PLATFORM_SDL_WINDOW_X11_WINDOW_H
+#define PIXAVEL_PLATFORM_SDL_WINDOW_X11_WINDOW_H
 
 #include <SDL.h>
 #include <SDL_syswm.h>
