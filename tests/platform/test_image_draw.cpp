@@ -11,7 +11,6 @@
 
 #include "platform/kit.h"
 #include "platform/sdl/draw/kit_images.h"
-#include "platform/sdl/sdl_kit_internal.h"
 #include "tests/platform/sdl_test_support.h"
 
 namespace {

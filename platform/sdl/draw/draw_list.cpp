@@ -15,7 +15,8 @@
 
 #include <vector>
 
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/draw/draw_list.h"
+#include "platform/sdl/kit_state.h"
 
 namespace {
 

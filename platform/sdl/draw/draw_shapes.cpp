@@ -1,4 +1,4 @@
-// The drawing state (blend, target, sampling) and the untextured shapes:
+// The drawing state (blend, target) and the untextured shapes:
 // rectangles, one-pixel lines, circles and smooth triangles. Each shape is
 // turned into rectangles, line pairs or triangles for the frame's list, in
 // the colour premultiplied by the current opacity.
@@ -6,7 +6,9 @@
 
 #include <vector>
 
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/kit.h"
+#include "platform/sdl/draw/draw_list.h"
+#include "platform/sdl/kit_state.h"
 
 namespace {
 
@@ -160,12 +162,6 @@ int SetBlend(int mode, int param)
 int SelectDrawTarget(int target)
 {
     return target == kTargetBackBuffer ? 0 : -1;
-}
-
-int SetSamplingMode(int mode)
-{
-    gSdl.samplingMode = mode != 0 ? 1 : 0;
-    return 0;
 }
 
 int DrawRectangle(int x1, int y1, int x2, int y2, ColorValue color, int fill)

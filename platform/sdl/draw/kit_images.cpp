@@ -1,4 +1,5 @@
-// Pixel buffers and drawable images of the real kit.
+// Pixel buffers and drawable images of the real kit, and the settings that
+// shape them: premultiplied on load, and nearest or bilinear sampling.
 //
 // A pixel buffer holds the decoded samples with the colours the file stores:
 // RGB (3 bytes a pixel) when the file has no alpha channel, RGBA otherwise.
@@ -22,10 +23,12 @@
 
 #include "platform/kit.h"
 #include "platform/decode/image_decode.h"
-#include "platform/sdl/startup/image_prefetch.h"
 #include "platform/parallel/parallel_work.h"
+#include "platform/sdl/draw/draw_list.h"
 #include "platform/sdl/draw/kit_images.h"
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/kit_shutdown.h"
+#include "platform/sdl/kit_state.h"
+#include "platform/sdl/startup/image_prefetch.h"
 
 namespace {
 
@@ -70,8 +73,10 @@ struct HandleSlot {
 struct ImageModuleState {
     std::vector<HandleSlot> slots;  // handle h is slots[h - 1]
     int forcedTileSide;             // test override, 0: none
+    int samplingMode;               // 0 nearest, 1 bilinear for scaled images
+    int premultiplyOnLoad;          // SetPremultiplyOnLoad's setting, 1 at start
 };
-ImageModuleState gImages = {{}, 0};
+ImageModuleState gImages = {{}, 0, 0, 1};
 
 void ReleasePixels(PixelStore* pixels)
 {
@@ -298,6 +303,20 @@ void ReleaseAllImages(void)
 
 }  // namespace
 
+// ---- Settings ------------------------------------------------------------------
+
+int SetPremultiplyOnLoad(int premultiply)
+{
+    gImages.premultiplyOnLoad = premultiply != 0 ? 1 : 0;
+    return 0;
+}
+
+int SetSamplingMode(int mode)
+{
+    gImages.samplingMode = mode != 0 ? 1 : 0;
+    return 0;
+}
+
 // ---- Pixel buffers -------------------------------------------------------------
 
 KitHandle LoadPixelBuffer(const char* path)
@@ -363,7 +382,7 @@ KitHandle CreateImageFromPixelBuffer(KitHandle pixelBuffer)
     if (image == nullptr) return -1;
     image->width = pixels->image.width;
     image->height = pixels->image.height;
-    image->premultiplied = gSdl.premultiplyOnLoad != 0;
+    image->premultiplied = gImages.premultiplyOnLoad != 0;
     if (!CreateTiles(image)) {
         delete image;
         return -1;
@@ -422,7 +441,7 @@ int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale,
     // White at the current opacity: every channel of the premultiplied
     // texels scaled by the opacity.
     SDL_Color modulate = PremultipliedColor(0xFFFFFF, gSdl.blendParam);
-    SDL_ScaleMode scaleMode = gSdl.samplingMode ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_ScaleMode scaleMode = gImages.samplingMode ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     for (const ImageTile& tile : found->tiles) {
         // A mirrored image keeps its place: the tile moves to the mirrored
         // spot and its texels are mirrored within it.

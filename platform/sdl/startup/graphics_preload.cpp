@@ -3,6 +3,7 @@
 // them only after joining it.
 #include "platform/sdl/startup/graphics_preload.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 
@@ -11,7 +12,7 @@
 
 #include <X11/Xlib.h>
 
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/kit_shutdown.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/decode/image_decode.h"
 #include "platform/parallel/parallel_work.h"
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/kit_shutdown.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 // file name shows real glyphs even when the first face has only Latin ones.
 #include <string.h>
 
-#include "platform/sdl/sdl_kit_internal.h"
-#include "platform/sdl/text/text_internal.h"
+#include "platform/sdl/kit_shutdown.h"
+#include "platform/sdl/text/text_fonts.h"
+#include "platform/sdl/text/text_render.h"
 
 namespace {
 

@@ -7,8 +7,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/sdl/sdl_kit_internal.h"
-#include "platform/sdl/text/text_internal.h"
+#include "platform/sdl/draw/draw_list.h"
+#include "platform/sdl/kit_state.h"
+#include "platform/sdl/text/text_fonts.h"
+#include "platform/sdl/text/text_render.h"
 
 TextStats gTextStats;
 

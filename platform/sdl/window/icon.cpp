@@ -11,7 +11,8 @@
 
 #include <X11/Xatom.h>
 
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/kit_shutdown.h"
+#include "platform/sdl/window/icon.h"
 #include "platform/sdl/window/x11_window.h"
 
 namespace {

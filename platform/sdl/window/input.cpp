@@ -11,7 +11,10 @@
 #include <deque>
 #include <string>
 
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/kit.h"
+#include "platform/sdl/kit_state.h"
+#include "platform/sdl/window/input.h"
+#include "platform/sdl/window/utf8_copy.h"
 #include "platform/sdl/window/x11_window.h"
 
 namespace {

@@ -8,13 +8,33 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <vector>
-
 #include <X11/Xutil.h>
 
+#include "platform/kit.h"
+#include "platform/sdl/draw/draw_list.h"
+#include "platform/sdl/kit_shutdown.h"
+#include "platform/sdl/kit_state.h"
 #include "platform/sdl/startup/graphics_preload.h"
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/window/icon.h"
+#include "platform/sdl/window/input.h"
+#include "platform/sdl/window/utf8_copy.h"
+#include "platform/sdl/window/window.h"
 #include "platform/sdl/window/x11_window.h"
+
+SdlWindowSettings gSdlWindow = {
+    "",    // title
+    "",    // className
+    0,     // builtInIcon
+    0,     // windowed: full screen until windowed presentation is asked for
+    640,   // backBufferWidth
+    480,   // backBufferHeight
+    0,     // resizable
+    0, 0, 0,
+    0, 0, 0,
+    1,     // closeButtonEnds
+    0,     // closeRequested
+    0,     // quitRequested
+};
 
 namespace {
 
@@ -22,8 +42,6 @@ const int kBuiltInIconResource = 1002;
 const int kDefaultClientWidth = 640;
 const int kDefaultClientHeight = 480;
 const int kSizeChangeWaitMs = 1000;  // the most the window manager may take to answer a change of form
-
-std::vector<void (*)(void)> gShutdownSteps;
 
 // The window manager's frame on the left and at the top; none where the
 // platform does not tell.
@@ -241,16 +259,6 @@ bool EventSpoilsScreen(Uint8 windowEvent)
 
 }  // namespace
 
-bool FindX11Window(SDL_Window* window, Display** display, Window* xwindow)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    *display = info.info.x11.display;
-    *xwindow = info.info.x11.window;
-    return true;
-}
-
 void WaitForWindowSizeChange(int oldWidth, int oldHeight)
 {
     const Uint32 start = SDL_GetTicks();
@@ -262,13 +270,6 @@ void WaitForWindowSizeChange(int oldWidth, int oldHeight)
         if (SDL_GetTicks() - start >= (Uint32)kSizeChangeWaitMs) return;
         SDL_Delay(5);
     }
-}
-
-void AddKitShutdownStep(void (*releaseAll)(void))
-{
-    for (void (*step)(void) : gShutdownSteps)
-        if (step == releaseAll) return;
-    gShutdownSteps.push_back(releaseAll);
 }
 
 int StartUpKit(void)
@@ -297,7 +298,7 @@ int StartUpKit(void)
 
 int ShutDownKit(void)
 {
-    for (size_t i = gShutdownSteps.size(); i-- > 0;) gShutdownSteps[i]();
+    RunKitShutdownSteps();
     ClearTargetScreen();
     ForgetInput();
     if (gSdl.renderer != nullptr) SDL_DestroyRenderer(gSdl.renderer);
@@ -327,6 +328,12 @@ int PumpMessages(void)
         }
     }
     return gSdlWindow.quitRequested ? -1 : 0;
+}
+
+int SetCloseButtonEndsProgram(int ends)
+{
+    gSdlWindow.closeButtonEnds = ends != 0 ? 1 : 0;
+    return 0;
 }
 
 int TakeCloseRequest(int take)

@@ -2,7 +2,7 @@
 // SDL gives the frame, maximise and restore; keeping the borderless window
 // off the taskbar is asked of the X11 window manager directly.
 #include "platform/shell.h"
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/window/window.h"
 #include "platform/sdl/window/x11_window.h"
 
 namespace {

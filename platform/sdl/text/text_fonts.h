@@ -1,15 +1,11 @@
-// Shared by the real kit's text files only: the fonts that CreateFontToHandle
-// makes, how a text is split into runs by the face that draws each
-// character, and the cache of rendered texts.
+// The fonts that CreateFontToHandle makes, and how a text is split into runs
+// by the face that draws each character.
 //
 // A font is a chain of faces: the face fontconfig matched to the requested
 // name and weight first, then the fallbacks it sorted after it, opened only
-// when a character needs them. A text is drawn as one premultiplied texture
-// (white fill over a black edge, so colour modulation tints only the fill),
-// kept in a small cache so drawing the same text every frame renders nothing
-// and allocates nothing.
-#ifndef PIXAVEL_PLATFORM_SDL_TEXT_TEXT_INTERNAL_H
-#define PIXAVEL_PLATFORM_SDL_TEXT_TEXT_INTERNAL_H
+// when a character needs them.
+#ifndef PIXAVEL_PLATFORM_SDL_TEXT_TEXT_FONTS_H
+#define PIXAVEL_PLATFORM_SDL_TEXT_TEXT_FONTS_H
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -19,10 +15,6 @@
 #include <vector>
 
 #include "platform/kit.h"
-
-// The longest formatted text in bytes, terminator included; a longer one is
-// cut at a character boundary.
-enum { kTextLimit = 2048 };
 
 // One face of a font's chain. Opened lazily: `tried` is set once opening was
 // attempted, and `fill` stays null when that failed.
@@ -68,22 +60,9 @@ TextFace* OpenTextFace(TextFont* font, int face);
 int SplitTextRuns(TextFont* font, const char* text, int bytes, TextRun* runs,
                   int maxRuns);
 
-// Releases every font and, through ReleaseTextCache, every cached text.
-// A kit shutdown step, so it runs while the renderer still exists.
+// Releases every font and, through ReleaseTextCache (text_render.h), every
+// cached text. A kit shutdown step, so it runs while the renderer still
+// exists.
 void ShutDownText(void);
-
-// Destroys the cached textures of one font (all fonts for -1) and forgets
-// their entries.
-void ReleaseTextCache(KitHandle font);
-
-// Counters for tests: a text drawn again must neither render nor create a
-// texture.
-struct TextStats {
-    int texturesCreated;  // textures made for rendered texts
-    int texturesHeld;     // of those, the ones the cache still holds
-    int textsRendered;    // texts rasterised into a surface
-    int textsLaidOut;     // texts split into runs and measured
-};
-extern TextStats gTextStats;
 
 #endif
