@@ -59,7 +59,7 @@ struct ScreenState {
     int rendererCalls;  // renderer calls of the last frame carried out
 };
 
-DrawList gFrame;
+DrawList gDrawList;  // the frame being drawn, until ClearTargetScreen
 ScreenState gScreen;
 std::vector<SDL_Vertex> gLineVertices;  // scratch, kept to avoid allocating
 uint64_t gLastTextureId = 0;
@@ -73,8 +73,8 @@ bool SameColor(SDL_Color a, SDL_Color b)
 // rectangles), so the new primitives can join it; else a new command.
 DrawCommand& OpenBatch(DrawKind kind, SDL_Color color, int first)
 {
-    if (!gFrame.commands.empty()) {
-        DrawCommand& last = gFrame.commands.back();
+    if (!gDrawList.commands.empty()) {
+        DrawCommand& last = gDrawList.commands.back();
         if (last.kind == kind && (kind == kDrawTriangles || SameColor(last.color, color)))
             return last;
     }
@@ -82,8 +82,8 @@ DrawCommand& OpenBatch(DrawKind kind, SDL_Color color, int first)
     command.kind = kind;
     command.color = color;
     command.first = first;
-    gFrame.commands.push_back(command);
-    return gFrame.commands.back();
+    gDrawList.commands.push_back(command);
+    return gDrawList.commands.back();
 }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
@@ -138,7 +138,7 @@ bool SameList(const DrawList& a, const DrawList& b)
 bool FrameIsOnScreen(int width, int height)
 {
     return gScreen.valid && gScreen.width == width && gScreen.height == height &&
-           SameList(gFrame, gScreen.shown);
+           SameList(gDrawList, gScreen.shown);
 }
 
 // One line pair as two triangles: a band one pixel across, centred on the
@@ -190,8 +190,8 @@ void CarryOutLines(SDL_Renderer* renderer, const DrawCommand& command)
 {
     gLineVertices.clear();
     for (int i = 0; i + 1 < command.count; i += 2) {
-        AddLineQuad(gLineVertices, gFrame.points[command.first + i],
-                    gFrame.points[command.first + i + 1], command.color);
+        AddLineQuad(gLineVertices, gDrawList.points[command.first + i],
+                    gDrawList.points[command.first + i + 1], command.color);
     }
     if (gLineVertices.empty()) return;
     SDL_RenderGeometry(renderer, nullptr, gLineVertices.data(), (int)gLineVertices.size(), nullptr, 0);
@@ -204,10 +204,10 @@ void CarryOutLines(SDL_Renderer* renderer, const DrawCommand& command)
 // full-window fill a frame.
 bool StartsWithOpaqueBackground(int width, int height)
 {
-    if (gFrame.commands.empty()) return false;
-    const DrawCommand& first = gFrame.commands.front();
+    if (gDrawList.commands.empty()) return false;
+    const DrawCommand& first = gDrawList.commands.front();
     if (first.kind != kDrawRects || first.color.a != 255) return false;
-    const SDL_FRect& rect = gFrame.rects[first.first];
+    const SDL_FRect& rect = gDrawList.rects[first.first];
     return rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= (float)width &&
            rect.y + rect.h >= (float)height;
 }
@@ -222,14 +222,14 @@ int CarryOutFrame(void)
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
     const bool background = StartsWithOpaqueBackground(width, height);
-    const SDL_Color clear = background ? gFrame.commands.front().color : SDL_Color{0, 0, 0, 255};
+    const SDL_Color clear = background ? gDrawList.commands.front().color : SDL_Color{0, 0, 0, 255};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer);
     SDL_SetRenderDrawBlendMode(renderer, PremultipliedBlendMode());
     gScreen.rendererCalls = 0;
-    for (size_t i = 0; i < gFrame.commands.size(); i++) {
-        DrawCommand command = gFrame.commands[i];
+    for (size_t i = 0; i < gDrawList.commands.size(); i++) {
+        DrawCommand command = gDrawList.commands[i];
         if (i == 0 && background) {
             // The background rectangle is the clear; the rest of its batch
             // is drawn.
@@ -242,7 +242,7 @@ int CarryOutFrame(void)
             gScreen.rendererCalls++;
             break;
         case kDrawTriangles:
-            SDL_RenderGeometry(renderer, nullptr, &gFrame.vertices[command.first], command.count,
+            SDL_RenderGeometry(renderer, nullptr, &gDrawList.vertices[command.first], command.count,
                                nullptr, 0);
             gScreen.rendererCalls++;
             break;
@@ -252,7 +252,7 @@ int CarryOutFrame(void)
         case kDrawRects:
             SDL_SetRenderDrawColor(renderer, command.color.r, command.color.g, command.color.b,
                                    command.color.a);
-            SDL_RenderFillRectsF(renderer, &gFrame.rects[command.first], command.count);
+            SDL_RenderFillRectsF(renderer, &gDrawList.rects[command.first], command.count);
             gScreen.rendererCalls++;
             break;
         }
@@ -307,7 +307,7 @@ void AppendTextureCommand(SDL_Texture* texture, uint64_t textureId, const SDL_Re
     command.flip = flip;
     command.scaleMode = scaleMode;
     command.opaque = opaque ? 1 : 0;
-    gFrame.commands.push_back(command);
+    gDrawList.commands.push_back(command);
 }
 
 SDL_Vertex MakeVertex(SDL_FPoint point, SDL_Color color)
@@ -322,8 +322,8 @@ void AppendTriangles(const SDL_Vertex* vertices, int count)
 {
     count -= count % 3;
     if (vertices == nullptr || count <= 0) return;
-    DrawCommand& batch = OpenBatch(kDrawTriangles, SDL_Color{0, 0, 0, 0}, (int)gFrame.vertices.size());
-    gFrame.vertices.insert(gFrame.vertices.end(), vertices, vertices + count);
+    DrawCommand& batch = OpenBatch(kDrawTriangles, SDL_Color{0, 0, 0, 0}, (int)gDrawList.vertices.size());
+    gDrawList.vertices.insert(gDrawList.vertices.end(), vertices, vertices + count);
     batch.count += count;
 }
 
@@ -331,22 +331,22 @@ void AppendLines(const SDL_FPoint* points, int pointCount, SDL_Color color)
 {
     pointCount -= pointCount % 2;
     if (points == nullptr || pointCount <= 0) return;
-    DrawCommand& batch = OpenBatch(kDrawLines, color, (int)gFrame.points.size());
-    gFrame.points.insert(gFrame.points.end(), points, points + pointCount);
+    DrawCommand& batch = OpenBatch(kDrawLines, color, (int)gDrawList.points.size());
+    gDrawList.points.insert(gDrawList.points.end(), points, points + pointCount);
     batch.count += pointCount;
 }
 
 void AppendFilledRects(const SDL_FRect* rects, int count, SDL_Color color)
 {
     if (rects == nullptr || count <= 0) return;
-    DrawCommand& batch = OpenBatch(kDrawRects, color, (int)gFrame.rects.size());
-    gFrame.rects.insert(gFrame.rects.end(), rects, rects + count);
+    DrawCommand& batch = OpenBatch(kDrawRects, color, (int)gDrawList.rects.size());
+    gDrawList.rects.insert(gDrawList.rects.end(), rects, rects + count);
     batch.count += count;
 }
 
 void ForgetTexture(SDL_Texture* texture)
 {
-    std::vector<DrawCommand>& commands = gFrame.commands;
+    std::vector<DrawCommand>& commands = gDrawList.commands;
     size_t kept = 0;
     for (size_t i = 0; i < commands.size(); i++) {
         if (commands[i].kind == kDrawTexture && commands[i].texture == texture) continue;
@@ -358,10 +358,10 @@ void ForgetTexture(SDL_Texture* texture)
 int ClearTargetScreen(void)
 {
     // Capacity is kept, so a steady frame allocates nothing.
-    gFrame.commands.clear();
-    gFrame.vertices.clear();
-    gFrame.points.clear();
-    gFrame.rects.clear();
+    gDrawList.commands.clear();
+    gDrawList.vertices.clear();
+    gDrawList.points.clear();
+    gDrawList.rects.clear();
     return 0;
 }
 
@@ -376,7 +376,7 @@ int PresentBackScreen(void)
     // Copied, not swapped: the list stays the target's content until the
     // viewer clears it. The copy reuses its capacity, so a steady frame
     // allocates nothing.
-    gScreen.shown = gFrame;
+    gScreen.shown = gDrawList;
     gScreen.valid = true;
     gScreen.width = width;
     gScreen.height = height;
@@ -401,7 +401,7 @@ int RenderFrameForTest(uint32_t* pixels, int x, int y, int width, int height)
 
 int CountDrawCommandsForTest(void)
 {
-    return (int)gFrame.commands.size();
+    return (int)gDrawList.commands.size();
 }
 
 int CountPresentedFramesForTest(void)
