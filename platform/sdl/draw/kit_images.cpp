@@ -290,14 +290,29 @@ void ReleaseImage(KitImage* image)
     delete image;
 }
 
+// Lets go of what the slot holds and frees it for the next handle.
+void EmptySlot(HandleSlot* slot)
+{
+    if (slot->kind == kSlotImage) ReleaseImage(slot->image);
+    if (slot->kind == kSlotPixelBuffer) ReleasePixels(slot->pixels);
+    *slot = {kSlotFree, nullptr, nullptr};
+}
+
+// DeletePixelBuffer and ReleaseHandle: 0, or -1 when the handle names no
+// slot of `kind`.
+int EmptyHandle(KitHandle handle, SlotKind kind)
+{
+    HandleSlot* slot = FindSlot(handle, kind);
+    if (slot == nullptr) return -1;
+    EmptySlot(slot);
+    return 0;
+}
+
 // ShutDownKit's step: every image and pixel buffer goes, while the renderer
 // still exists.
 void ReleaseAllImages(void)
 {
-    for (HandleSlot& slot : gImages.slots) {
-        if (slot.kind == kSlotImage) ReleaseImage(slot.image);
-        if (slot.kind == kSlotPixelBuffer) ReleasePixels(slot.pixels);
-    }
+    for (HandleSlot& slot : gImages.slots) EmptySlot(&slot);
     gImages.slots.clear();
 }
 
@@ -365,11 +380,7 @@ int ReadPixel(KitHandle pixelBuffer, int x, int y, int* red, int* green,
 
 int DeletePixelBuffer(KitHandle pixelBuffer)
 {
-    HandleSlot* slot = FindSlot(pixelBuffer, kSlotPixelBuffer);
-    if (slot == nullptr) return -1;
-    ReleasePixels(slot->pixels);
-    *slot = {kSlotFree, nullptr, nullptr};
-    return 0;
+    return EmptyHandle(pixelBuffer, kSlotPixelBuffer);
 }
 
 // ---- Drawable images -----------------------------------------------------------
@@ -419,11 +430,7 @@ int QueryImageSize(KitHandle image, int* width, int* height)
 
 int ReleaseHandle(KitHandle image)
 {
-    HandleSlot* slot = FindSlot(image, kSlotImage);
-    if (slot == nullptr) return -1;
-    ReleaseImage(slot->image);
-    *slot = {kSlotFree, nullptr, nullptr};
-    return 0;
+    return EmptyHandle(image, kSlotImage);
 }
 
 int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale,

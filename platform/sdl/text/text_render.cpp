@@ -281,6 +281,20 @@ int RenderEntry(TextFont* font, TextCacheEntry* entry)
     return 0;
 }
 
+// The cache entry of the text formatted from `format` and `args` in `font`,
+// laid out and measured on first use. Null when the text is empty or cannot
+// be formatted, with `result` then what the kit's text operations return:
+// 0 or -1.
+TextCacheEntry* LookUpFormatted(KitHandle handle, TextFont* font, const char* format,
+                                va_list args, int* result)
+{
+    char text[kTextLimit];
+    const int bytes = FormatText(text, format, args);
+    *result = bytes < 0 ? -1 : 0;
+    if (bytes <= 0) return nullptr;
+    return LookUpText(handle, font, text, bytes);
+}
+
 // Drops the textures used longest ago until the cache fits its texel
 // bound again, sparing the recently used ones.
 void TrimTextures(void)
@@ -313,13 +327,12 @@ int MeasureTextFormatted(KitHandle font, const char* format, ...)
 {
     TextFont* found = FindTextFont(font);
     if (found == nullptr || format == nullptr) return -1;
-    char text[kTextLimit];
+    int result;
     va_list args;
     va_start(args, format);
-    int bytes = FormatText(text, format, args);
+    const TextCacheEntry* entry = LookUpFormatted(font, found, format, args, &result);
     va_end(args);
-    if (bytes <= 0) return bytes;
-    return LookUpText(font, found, text, bytes)->width;
+    return entry != nullptr ? entry->width : result;
 }
 
 int DrawTextFormatted(int x, int y, ColorValue color, KitHandle font,
@@ -328,14 +341,14 @@ int DrawTextFormatted(int x, int y, ColorValue color, KitHandle font,
     TextFont* found = FindTextFont(font);
     if (found == nullptr || format == nullptr || gSdl.renderer == nullptr)
         return -1;
-    char text[kTextLimit];
+    // Before the lookup, which may drop a texture of a renderer gone since.
+    FollowRenderer();
+    int result;
     va_list args;
     va_start(args, format);
-    int bytes = FormatText(text, format, args);
+    TextCacheEntry* entry = LookUpFormatted(font, found, format, args, &result);
     va_end(args);
-    if (bytes <= 0) return bytes;
-    FollowRenderer();
-    TextCacheEntry* entry = LookUpText(font, found, text, bytes);
+    if (entry == nullptr) return result;
     if (entry->width <= 0) return 0;
     if (entry->texture == nullptr) {
         if (RenderEntry(found, entry) != 0) return -1;
