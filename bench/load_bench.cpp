@@ -23,7 +23,7 @@
 #include "app/image_load.h"
 #include "bench/bench_pictures.h"
 #include "platform/kit.h"
-#include "platform/sdl/huge_pages.h"
+#include "platform/sdl/startup/huge_pages.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include <stdint.h>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/sdl/image_decode.h"
-#include "platform/sdl/image_decode_internal.h"
+#include "platform/decode/image_decode.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

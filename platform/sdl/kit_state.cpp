@@ -1,62 +1,12 @@
-// The kit's shared state and the settings that only store a value, or that
-// have no meaning on Linux.
-#include <string.h>
+// The kit's shared state, and the settings that have no meaning on Linux.
+#include "platform/kit.h"
+#include "platform/sdl/kit_state.h"
 
-#include "platform/sdl/sdl_kit_internal.h"
-
-SdlKitState gSdl = {nullptr, nullptr, 255, 0, 1, 0};
-
-SdlWindowSettings gSdlWindow = {
-    "",    // title
-    "",    // className
-    0,     // builtInIcon
-    0,     // windowed: full screen until windowed presentation is asked for
-    640,   // backBufferWidth
-    480,   // backBufferHeight
-    0,     // resizable
-    0, 0, 0,
-    0, 0, 0,
-    1,     // closeButtonEnds
-    0,     // closeRequested
-    0,     // quitRequested
-};
-
-namespace {
-
-// The longest prefix of `text` (of `length` bytes) that fits in `maxBytes`
-// without ending inside a UTF-8 character.
-size_t FitUtf8(const char* text, size_t length, size_t maxBytes)
-{
-    if (length <= maxBytes) return length;
-    size_t fit = maxBytes;
-    while (fit > 0 && ((unsigned char)text[fit] & 0xC0) == 0x80) fit--;
-    return fit;
-}
-
-}  // namespace
-
-void CopyUtf8(char* out, size_t size, const char* text)
-{
-    const size_t length = FitUtf8(text, strlen(text), size - 1);
-    memcpy(out, text, length);
-    out[length] = '\0';
-}
-
-int SetPremultiplyOnLoad(int premultiply)
-{
-    gSdl.premultiplyOnLoad = premultiply != 0 ? 1 : 0;
-    return 0;
-}
+SdlKitState gSdl = {nullptr, nullptr, 255, 0};
 
 int SetFontCachePremultiplied(int premultiplied)
 {
     (void)premultiplied;  // text textures are always rendered and drawn premultiplied
-    return 0;
-}
-
-int SetCloseButtonEndsProgram(int ends)
-{
-    gSdlWindow.closeButtonEnds = ends != 0 ? 1 : 0;
     return 0;
 }
 

@@ -21,9 +21,9 @@
 
 #include "app/frame_loop.h"
 #include "app/path_buffer.h"
-#include "platform/sdl/graphics_preload.h"
-#include "platform/sdl/huge_pages.h"
-#include "platform/sdl/image_prefetch.h"
+#include "platform/sdl/startup/graphics_preload.h"
+#include "platform/sdl/startup/huge_pages.h"
+#include "platform/sdl/startup/image_prefetch.h"
 
 namespace {
 

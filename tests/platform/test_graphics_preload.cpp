@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sdl/graphics_preload.h"
+#include "platform/sdl/startup/graphics_preload.h"
 #include "tests/platform/sdl_test_support.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/sdl/image_decode.h"
-#include "platform/sdl/image_decode_internal.h"
+#include "platform/decode/image_decode.h"
+#include "platform/decode/image_decode_internal.h"
 #include "tests/test_files.h"
 
 #if defined(__SANITIZE_ADDRESS__)

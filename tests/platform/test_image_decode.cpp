@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/sdl/image_decode.h"
-#include "platform/sdl/image_decode_internal.h"
+#include "platform/decode/image_decode.h"
+#include "platform/decode/image_decode_internal.h"
 #include "tests/platform/image_patterns.h"
 #include "tests/test_files.h"
 

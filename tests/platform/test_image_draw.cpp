@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/sdl/sdl_images.h"
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/draw/kit_images.h"
 #include "tests/platform/sdl_test_support.h"
 
 namespace {

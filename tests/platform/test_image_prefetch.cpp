@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/sdl/image_decode.h"
-#include "platform/sdl/image_prefetch.h"
+#include "platform/decode/image_decode.h"
+#include "platform/sdl/startup/image_prefetch.h"
 #include "tests/test_files.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/parallel_work.h"
+#include "platform/parallel/parallel_work.h"
 
 namespace {
 

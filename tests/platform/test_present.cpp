@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/draw/draw_list.h"
+#include "platform/sdl/kit_state.h"
+#include "platform/sdl/window/window.h"
 #include "tests/platform/sdl_test_support.h"
 
 #include <SDL_syswm.h>

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit.h"
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/draw/draw_list.h"
+#include "platform/sdl/kit_state.h"
 #include "tests/platform/sdl_test_support.h"
 
 namespace {

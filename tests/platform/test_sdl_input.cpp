@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit.h"
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/kit_state.h"
 #include "tests/platform/sdl_test_support.h"
 
 #include <SDL_syswm.h>

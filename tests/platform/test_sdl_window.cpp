@@ -14,7 +14,8 @@
 
 #include "platform/kit.h"
 #include "platform/shell.h"
-#include "platform/sdl/sdl_kit_internal.h"
+#include "platform/sdl/kit_state.h"
+#include "platform/sdl/window/icon.h"
 #include "tests/platform/sdl_test_support.h"
 
 #include <SDL_syswm.h>

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/sdl/sdl_kit_internal.h"
-#include "platform/sdl/sdl_text_internal.h"
+#include "platform/sdl/draw/draw_list.h"
+#include "platform/sdl/text/text_fonts.h"
+#include "platform/sdl/text/text_render.h"
 #include "tests/platform/sdl_test_support.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/sdl/sdl_text_internal.h"
+#include "platform/sdl/text/text_fonts.h"
+#include "platform/sdl/text/text_render.h"
 
 namespace {
 
