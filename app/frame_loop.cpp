@@ -23,8 +23,6 @@ FrameLoopState gFrame;
 namespace {
 
 enum {
-    MinCommandLineBytes = 3,  // shorter texts (a lone pair of quotes) open nothing
-    QuoteScanBytes = 260,     // the quote removal looks no further than this
     ProgramFolderSize = 4096,
     VersionLabelRise = 11,    // the label's top stands this far above the centre
 };

@@ -9,6 +9,13 @@ enum {
 };
 extern const float FrameBudgetMs;  // 16.666666 ms: one frame at 60 per second
 
+// The command line's own rule, which the Linux entry forms its text for
+// (platform/posix/command_line.h).
+enum {
+    MinCommandLineBytes = 3,  // shorter texts (a lone pair of quotes) open nothing
+    QuoteScanBytes = 260,     // the quote removal looks no further than this
+};
+
 struct FrameLoopState {
     int drawThisFrame;    // 1 while the current pass draws and presents
     int frameMs;          // duration of the previous pass in ms, 0 on the first

@@ -1,9 +1,9 @@
 // The command line as a file manager, a script or a user may pass it: any
 // bytes, quoted or not, too long, cut inside a character. The input is the
-// argument text; like the program's entry, a relative text is anchored at
-// the folder it starts from, here a scratch folder with a few images, a
-// named pipe and the committed shortcut files. The path is then opened as
-// the first frame does it (the fake kit decodes the images).
+// argument text, formed as the program's entry forms it (command_line.h)
+// with a scratch folder as the start folder: a few images (names with '"'
+// among them), a named pipe and the committed shortcut files. The path is
+// then opened as the first frame does it (the fake kit decodes the images).
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -19,27 +19,28 @@
 #include "app/path_buffer.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/fake/fake_kit.h"
+#include "platform/posix/command_line.h"
 
 namespace {
 
-const char* const kImages[] = {"a.png", "b.png", "c.JPG", "d e.jpeg"};
+// From the start folder; the last one's quotes are its name's own.
+const char* const kImages[] = {"images/a.png",    "images/b.png",          "images/c.JPG",
+                               "images/d e.jpeg", "images/say \"hi\".png", "\"f.png\""};
 
 void PrepareStartFolder(const std::string& folder)
 {
     std::string images = folder + "/images";
     mkdir(images.c_str(), 0700);
-    for (const char* name : kImages) FuzzWriteFile(images + "/" + name, "x", 1);
+    for (const char* name : kImages) FuzzWriteFile(folder + "/" + name, "x", 1);
     mkfifo((images + "/pipe.bmp").c_str(), 0600);
     std::error_code ignored;
     std::filesystem::copy(PIXAVEL_FIXTURES "/links", folder + "/links", ignored);
 }
 
-// Forms the command-line text from the argument text as the entry does.
-std::string CommandLine(const uint8_t* data, size_t size)
+// The argument text: the input up to its first NUL, as an argument ends.
+std::string Arguments(const uint8_t* data, size_t size)
 {
-    std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
-    if (text.size() >= 3 && text[0] != '/') text = FuzzScratchFolder() + "/" + text;
-    return text;
+    return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
 }
 
 bool Terminated(const char* text) { return BoundedLength(text, PathBufferSize) < PathBufferSize; }
@@ -54,11 +55,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string commandLine = CommandLine(data, size);
+    std::string commandLine;
+    bool fits = FormCommandLineText(Arguments(data, size), FuzzScratchFolder(), &commandLine);
+    FuzzCheck(fits || commandLine.empty(), "a path too long is not handed over");
+    FuzzCheck(commandLine.empty() || (commandLine[0] == '/' && commandLine.size() >= 3 &&
+                                      commandLine.size() < PathBufferSize),
+              "the text is empty or an absolute path the viewer takes whole");
     FakeKitReset();
     ResetViewerState();
     for (const char* name : kImages)
-        FakeAddImageFile((FuzzScratchFolder() + "/images/" + name).c_str(), FakeImageFile{3, 2, 0, {}});
+        FakeAddImageFile((FuzzScratchFolder() + "/" + name).c_str(), FakeImageFile{3, 2, 0, {}});
 
     ReadCommandLinePath(commandLine.c_str());
     FuzzCheck(Terminated(gOpen.openPath), "the path to open is terminated");
@@ -69,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (c != '"') unquoted += c;
         FuzzCheck(unquoted == gOpen.openPath || commandLine.size() < 3, "a short text loses its quotes only");
     }
+    if (commandLine.find('"') != std::string::npos)
+        FuzzCheck(commandLine == gOpen.openPath, "a name's quotes reach the viewer");
     if (IsWellFormedUtf8(commandLine.c_str()))
         FuzzCheck(IsWellFormedUtf8(gOpen.openPath), "no character is cut");
 

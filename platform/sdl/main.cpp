@@ -1,11 +1,13 @@
 // Pixavel's Linux entry: forms the command-line text from the arguments and
 // hands it to the viewer.
 //
-// The shell has already removed the quotes Windows would pass through, so the
-// arguments are joined by single spaces. The viewer moves the current folder
-// to its own before it opens the path, so a relative path is anchored here, at
-// the folder the user started it from, or `pixavel cat.png` would open
-// nothing.
+// The arguments are joined by single spaces, and the text is formed for the
+// viewer's own command-line rule (command_line.h): a launcher's quotes around
+// the path are set aside, a relative path is anchored here, at the folder the
+// user started the program from (the viewer moves the current folder to its
+// own before it opens the path, or `pixavel cat.png` would open nothing), and
+// a name that holds a '"' keeps it. A path too long for the viewer is not
+// handed over: the viewer starts empty, and one line on stderr says why.
 //
 // When the text names an image file, its decoding starts on a worker thread
 // before the viewer starts the window, so the two overlap; the viewer's first
@@ -14,22 +16,25 @@
 // with the kit's shutdown, which the viewer always runs before it returns.
 // First of all, the program may start itself again with huge pages
 // (huge_pages.h).
-#include <string.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "app/frame_loop.h"
 #include "app/path_buffer.h"
+#include "platform/posix/command_line.h"
 #include "platform/sdl/startup/graphics_preload.h"
 #include "platform/sdl/startup/huge_pages.h"
 #include "platform/sdl/startup/image_prefetch.h"
 
 namespace {
 
-// The path the viewer will open, when it is plainly a file's absolute path:
-// the viewer takes quotes out of the text and keeps at most a path buffer of
-// it, so a text with quotes, or too long, is left to the viewer alone.
+// The path the viewer will open, when it is plainly a file's absolute path.
+// The prefetch must name the very file the viewer's first load asks for, so
+// it takes only a text the viewer's rule is sure to leave as it is: 3 bytes
+// or more, within a path buffer, and without a '"' (a name holding one is
+// left to the viewer alone).
 // Folders, shortcuts and other files are filtered by the prefetch itself (a
 // shortcut or another file is no image, and its decoding stops at once).
 void PrefetchCommandLineImage(const std::string& commandLine)
@@ -39,24 +44,26 @@ void PrefetchCommandLineImage(const std::string& commandLine)
     StartImagePrefetch(commandLine.c_str());
 }
 
+// The folder the program was started from; empty when it cannot be read.
+std::string StartFolder(void)
+{
+    char folder[4096];
+    return getcwd(folder, sizeof folder) != nullptr ? std::string(folder) : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     RestartWithHugePageAllocations(argv);
-    std::string commandLine;
+    std::string arguments;
     for (int i = 1; i < argc; i++) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
+        if (i > 1) arguments += ' ';
+        arguments += argv[i];
     }
-    if (commandLine.size() >= 3 && commandLine[0] != '/') {
-        char startFolder[4096];
-        if (getcwd(startFolder, sizeof startFolder) != nullptr) {
-            std::string anchored = startFolder;
-            if (anchored.empty() || anchored.back() != '/') anchored += '/';
-            commandLine = anchored + commandLine;
-        }
-    }
+    std::string commandLine;
+    if (!FormCommandLineText(arguments, StartFolder(), &commandLine))
+        fputs("pixavel: the path is too long to open (over 519 bytes)\n", stderr);
     PrefetchCommandLineImage(commandLine);
     StartGraphicsPreload();
     return ViewerMain(commandLine.c_str());
