@@ -9,7 +9,7 @@ enum {
 };
 extern const float FrameBudgetMs;  // 16.666666 ms: one frame at 60 per second
 
-struct FrameLoopState {
+struct FramePacing {
     int drawThisFrame;    // 1 while the current pass draws and presents
     int frameMs;          // duration of the previous pass in ms, 0 on the first
     float frameLag;       // accumulated lag in ms, positive while behind
@@ -17,7 +17,7 @@ struct FrameLoopState {
     int frameStartTaken;  // 0 until the first PaceFrame took frameStartMs
     int sizePollMs;       // frame time accumulated toward the next size poll
 };
-extern FrameLoopState gFrame;
+extern FramePacing gFramePacing;
 
 // The program's entry steps, given the command-line text (UTF-8, the
 // arguments joined by single spaces). Returns the exit code, always 0.

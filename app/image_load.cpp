@@ -63,7 +63,7 @@ void ResetViewToImage(void)
     int width = 0, height = 0;
     QueryClientSize(&width, &height);
     SetWindowGeometry(width, height);
-    gFrame.sizePollMs = SizePollPeriodMs;
+    gFramePacing.sizePollMs = SizePollPeriodMs;
     gView.panX = 0;
     gView.panY = 0;
     UpdateFitScaleAndSideZone();

@@ -153,7 +153,7 @@ void HandleNavigation(void)
     if (gNav.bookmarkSet == 1 && gMouse.leftCounter > 0 && gMouse.lockoutTimer == 0 && PointerOnJumpStrip())
         JumpToBookmark();
     HandleListControls();
-    if (gFrame.drawThisFrame) DrawNavigationControls();
+    if (gFramePacing.drawThisFrame) DrawNavigationControls();
 }
 
 void DrawSideArrow(int x, int y, int direction)
@@ -194,7 +194,7 @@ void DrawNavigationControls(void)
 
 void DrawBookmarkLabel(void)
 {
-    if (!gFrame.drawThisFrame) return;
+    if (!gFramePacing.drawThisFrame) return;
     if (gView.overlayMode != 0 || !IsZoomBelowEnlarged() || gNav.bookmarkSet != 1) return;
     if (gLayout.pointerInSideZone != 1 && gFiles.count != 0) return;
     int width = MeasureTextFormatted(gDraw.overlayFont, "BOOKMARK");

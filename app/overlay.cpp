@@ -263,7 +263,7 @@ void HandleBottomRowClick(void)
 
 void DrawOverlay(void)
 {
-    if (!gFrame.drawThisFrame) return;
+    if (!gFramePacing.drawThisFrame) return;
 
     SetBlend(BlendPremultiplied, DimOpacity);
     DrawRectangle(0, 0, gWindow.clientWidth, gWindow.clientHeight, gDraw.colorBlack, 1);

@@ -59,7 +59,7 @@ static int SamplingLabelWanted(void)
 void HandleSamplingSwitch(void)
 {
     if (gMouse.middleCounter == 1) SwitchSamplingMode();
-    if (!gFrame.drawThisFrame || !SamplingLabelWanted()) return;
+    if (!gFramePacing.drawThisFrame || !SamplingLabelWanted()) return;
     if (gView.samplingMode != 0 && gView.samplingMode != 1) return;
     SetBlend(BlendPremultiplied, 200);
     DrawTextFormatted(0, gWindow.clientHeight - 22, gDraw.colorWhite, gDraw.overlayFont,

@@ -48,7 +48,7 @@ void DrawBackgroundAndImage(void)
     gLayout.oddOffsetX = OddOffset(gImage.imageW, scale);
     gLayout.oddOffsetY = OddOffset(gImage.imageH, scale);
 
-    if (gFrame.drawThisFrame != 1) return;
+    if (gFramePacing.drawThisFrame != 1) return;
     DrawRectangle(0, 0, gWindow.clientWidth, gWindow.clientHeight, BackgroundColor(), 1);
     if (gImage.drawableImage == -1) return;
     DrawImageRotated(gLayout.viewCentreX - gLayout.oddOffsetX,

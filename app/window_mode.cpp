@@ -94,5 +94,5 @@ void HandleWindowModeToggle(void)
     gView.zoom = 1.0f;
     gMouse.lockoutTimer = LockoutMs;
     // The poll later in this pass takes the new client size and centre.
-    gFrame.sizePollMs = SizePollPeriodMs;
+    gFramePacing.sizePollMs = SizePollPeriodMs;
 }

@@ -205,7 +205,7 @@ TEST_F(Navigation, PressAfterNavigatingIsNoDoubleClick)
         gLayout.pointerInSideZone = applies;
         gMouse.msSinceLeftDown = 50;
         gMouse.leftCounter = -3;
-        gFrame.frameMs = 16;
+        gFramePacing.frameMs = 16;
         Frame();  // hovering: navigation applies or not
         FakeSetMouseButtons(1);
         UpdateMouseInput();
@@ -297,7 +297,7 @@ TEST_F(Navigation, BookmarkSlotWithoutATerminatorIsNeverReadPast)
     memset(gSettings.pathSlots[BookmarkSlot + 1], 0, PathBufferSize);
     RefreshBookmarkFlags();
     EXPECT_EQ(0, gNav.bookmarkSet);
-    gFrame.drawThisFrame = 1;
+    gFramePacing.drawThisFrame = 1;
     DrawBookmarkLabel();
     EXPECT_TRUE(FakeCallsNamed("DrawTextFormatted").empty());
     gMouse.leftCounter = 16;
@@ -381,7 +381,7 @@ TEST_F(Navigation, ControlsShowNamePlaceMarkerAndArrows)
         SetList(c.count, c.current);
         if (c.isBookmark) SetBookmark(gFiles.entries[c.current]);
         FakeSetTextWidth(c.place, 35);
-        gFrame.drawThisFrame = 1;
+        gFramePacing.drawThisFrame = 1;
         DrawNavigationControls();
         std::vector<std::string> expectedOrder = {"SetBlend", "DrawCircle", "DrawCircle"};
         if (c.isBookmark) expectedOrder.push_back("DrawCircle");
@@ -427,7 +427,7 @@ TEST_F(Navigation, ControlsNeedThePointerInASideZone)
     Frame();
     EXPECT_EQ((std::vector<std::string>{"SetBlend", "SetBlend"}), drawingCalls());
     FakeClearCalls();
-    gFrame.drawThisFrame = 0;
+    gFramePacing.drawThisFrame = 0;
     gLayout.pointerInSideZone = 1;
     gMouse.lockoutTimer = 0;
     Frame();
@@ -483,7 +483,7 @@ TEST_F(Navigation, BookmarkLabelConditions)
         SetUp();
         SetList(c.count, 0);
         if (c.bookmark) SetBookmark("/pics/z.png");
-        gFrame.drawThisFrame = c.drawn;
+        gFramePacing.drawThisFrame = c.drawn;
         gView.overlayMode = c.overlay;
         gView.zoom = c.zoom;
         gLayout.pointerInSideZone = c.inSideZone;

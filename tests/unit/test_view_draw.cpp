@@ -123,7 +123,7 @@ TEST_F(ViewDrawTest, UndrawnFrameDrawsNothingButComputesTheFrameValues)
     gView.fitScale = 9.0f;
     gMouse.mouseX = 10;
     gMouse.mouseY = 10;
-    gFrame.drawThisFrame = 0;
+    gFramePacing.drawThisFrame = 0;
 
     DrawBackgroundAndImage();
 

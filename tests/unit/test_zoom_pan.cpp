@@ -326,7 +326,7 @@ TEST_F(ZoomPan, SamplingLabelRule)
         gLayout.pointerInSideZone = c.inSideZone;
         gView.zoom = c.zoom;
         gView.samplingMode = c.sampling;
-        gFrame.drawThisFrame = c.drawn;
+        gFramePacing.drawThisFrame = c.drawn;
         HandleSamplingSwitch();
         auto texts = FakeCallsNamed("DrawTextFormatted");
         std::string what = std::to_string(c.middleCounter) + " " + std::to_string(c.overlay) + " " +
