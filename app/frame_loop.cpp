@@ -10,15 +10,12 @@
 #include "app/overlay.h"
 #include "app/path_buffer.h"
 #include "app/settings.h"
+#include "app/shared_state.h"
 #include "app/startup.h"
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/kit.h"
 #include "platform/shell.h"
-
-const float FrameBudgetMs = 16.666666f;
-
-FramePacing gFramePacing;
 
 namespace {
 
@@ -53,17 +50,9 @@ int ClockDifference(int later, int earlier)
 
 }  // namespace
 
-void ResetFrameLoopState(void)
-{
-    memset(&gFramePacing, 0, sizeof gFramePacing);
-    gFramePacing.drawThisFrame = 1;
-}
-
 void ResetViewerState(void)
 {
-    ResetFrameLoopState();
-    ResetStartupState();
-    ResetOpenState();
+    ResetSharedState();
     ResetFileListState();
     ResetImageState();
     ResetMouseState();

@@ -3,22 +3,6 @@
 #ifndef PIXAVEL_APP_FRAME_LOOP_H
 #define PIXAVEL_APP_FRAME_LOOP_H
 
-enum {
-    SizePollPeriodMs = 300,  // frame time between two reads of the client size
-    LagLimitMs = 500,        // a lag above this is dropped, not worked off
-};
-extern const float FrameBudgetMs;  // 16.666666 ms: one frame at 60 per second
-
-struct FramePacing {
-    int drawThisFrame;    // 1 while the current pass draws and presents
-    int frameMs;          // duration of the previous pass in ms, 0 on the first
-    float frameLag;       // accumulated lag in ms, positive while behind
-    int frameStartMs;     // clock reading at the end of the previous PaceFrame
-    int frameStartTaken;  // 0 until the first PaceFrame took frameStartMs
-    int sizePollMs;       // frame time accumulated toward the next size poll
-};
-extern FramePacing gFramePacing;
-
 // The program's entry steps, given the command-line text (UTF-8, the
 // arguments joined by single spaces). Returns the exit code, always 0.
 int ViewerMain(const char* commandLine);
@@ -41,6 +25,5 @@ int PaceFrame(void);
 
 // Puts every module's state back to its start values (for tests).
 void ResetViewerState(void);
-void ResetFrameLoopState(void);
 
 #endif

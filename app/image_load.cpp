@@ -3,9 +3,8 @@
 #include <stdint.h>
 
 #include "app/file_list.h"
-#include "app/frame_loop.h"
 #include "app/navigation.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "app/window_mode.h"
 

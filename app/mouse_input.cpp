@@ -3,7 +3,7 @@
 #include <limits.h>
 #include <string.h>
 
-#include "app/frame_loop.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/kit.h"
 

@@ -3,13 +3,11 @@
 #include <string.h>
 
 #include "app/file_list.h"
-#include "app/frame_loop.h"
 #include "app/image_load.h"
 #include "app/mouse_input.h"
-#include "app/open_request.h"
 #include "app/path_buffer.h"
 #include "app/settings.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/kit.h"
 #include "platform/shell.h"

@@ -4,12 +4,10 @@
 
 #include "app/file_list.h"
 #include "app/image_load.h"
+#include "app/path_buffer.h"
+#include "app/shared_state.h"
 #include "platform/kit.h"
 #include "platform/shell.h"
-
-OpenState gOpen;
-
-void ResetOpenState(void) { memset(&gOpen, 0, sizeof gOpen); }
 
 namespace {
 

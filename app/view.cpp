@@ -5,10 +5,9 @@
 #include <string.h>
 
 #include "app/file_list.h"
-#include "app/frame_loop.h"
 #include "app/image_load.h"
 #include "app/mouse_input.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "platform/kit.h"
 
 ViewState gView;

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/open_request.h"
 #include "app/settings.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 #include "platform/kit.h"

@@ -8,7 +8,7 @@
 #include "app/file_list.h"
 #include "app/frame_loop.h"
 #include "app/image_load.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/fake/fake_kit.h"

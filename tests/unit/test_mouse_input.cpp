@@ -4,6 +4,7 @@
 
 #include "app/frame_loop.h"
 #include "app/mouse_input.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 

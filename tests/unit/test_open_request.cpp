@@ -10,6 +10,7 @@
 #include "app/frame_loop.h"
 #include "app/image_load.h"
 #include "app/open_request.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 #include "test_support.h"

@@ -11,7 +11,7 @@
 #include "app/image_load.h"
 #include "app/mouse_input.h"
 #include "app/overlay.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 #include "platform/kit.h"
