@@ -117,7 +117,8 @@ void StepCurrentEntry(void)
     else if (index > gFiles.count - 1)
         index -= gFiles.count;
     gFiles.currentIndex = index;
-    LoadCurrentImage();
+    // The marker is brought up to date only by a load that decoded its file.
+    if (LoadCurrentImage()) RefreshBookmarkFlags();
     UpdateWindowTitle();
     gMouse.lockoutTimer = StepRepeatDelayMs(gMouse.leftCounter);
     gView.quarterTurns = 0;

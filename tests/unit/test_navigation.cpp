@@ -353,6 +353,32 @@ TEST_F(Navigation, JumpToAMissingFileClearsTheBookmark)
     EXPECT_EQ(300, gMouse.lockoutTimer);
 }
 
+// The step brings the marker up to date after a load that decoded the file;
+// an entry that cannot be decoded leaves the marker as it was.
+TEST_F(Navigation, StepUpdatesTheMarkerWhenTheImageDecodes)
+{
+    struct Case {
+        const char* bookmark;
+        bool decodes;
+        int currentAfter;
+    } cases[] = {
+        {"/pics/d.png", true, 1},   // on to the bookmark
+        {"/pics/d.png", false, 0},
+        {"/pics/c.png", true, 0},   // away from it
+        {"/pics/c.png", false, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SetBookmark(c.bookmark);
+        if (c.decodes) FakeAddImageFile("/pics/d.png", FakeImageFile{8, 8, 0, {}});
+        Keys(0, 1);  // from c.png on to d.png
+        Frame();
+        std::string what = std::string(c.bookmark) + (c.decodes ? " decodes" : " does not decode");
+        ASSERT_EQ(3, gFiles.currentIndex) << what;
+        EXPECT_EQ(c.currentAfter, gNav.currentIsBookmark) << what;
+    }
+}
+
 TEST_F(Navigation, EmptyListNeitherStepsNorDraws)
 {
     SetList(0, 0);
