@@ -13,7 +13,9 @@
 #include "app/shared_state.h"
 #include "app/startup.h"
 #include "app/view.h"
+#include "app/view_draw.h"
 #include "app/window_mode.h"
+#include "app/zoom_pan.h"
 #include "platform/kit.h"
 #include "platform/shell.h"
 

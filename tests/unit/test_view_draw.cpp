@@ -7,6 +7,7 @@
 #include "app/mouse_input.h"
 #include "app/shared_state.h"
 #include "app/view.h"
+#include "app/view_draw.h"
 #include "platform/fake/fake_kit.h"
 
 namespace {
