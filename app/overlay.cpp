@@ -62,7 +62,7 @@ OverlayPlacement DerivePlacement(void)
 // Truncation toward zero that saturates: a cursor pixel left at the most
 // negative int by an empty client area meets a real scale once the window
 // is back, and its screen place lies far outside every int.
-int TruncateToInt(double value)
+int TruncateSaturating(double value)
 {
     if (!(value > -2147483649.0)) return INT_MIN;
     if (value >= 2147483648.0) return INT_MAX;
@@ -72,7 +72,7 @@ int TruncateToInt(double value)
 // The top-left corner of image column i (or row j, with top) on screen.
 int ScreenPosition(int pixel, float scale, int origin)
 {
-    return TruncateToInt(static_cast<float>(pixel) * scale + static_cast<float>(origin));
+    return TruncateSaturating(static_cast<float>(pixel) * scale + static_cast<float>(origin));
 }
 
 // One direction of the grid: the 1001 pixel boundaries nearest the image's
@@ -181,9 +181,9 @@ void DrawMeasuringRectangle(const OverlayPlacement& p)
     // Widened: the cursor pixel of an empty client area is the most negative int.
     long long width = static_cast<long long>(gView.cursorPixelX) - gMouse.pressPixelX;
     long long height = static_cast<long long>(gView.cursorPixelY) - gMouse.pressPixelY;
-    DrawTextFormatted(cx, TruncateToInt(cursorTop - 44.0f), gDraw.colorWhite, gDraw.overlayFont,
+    DrawTextFormatted(cx, TruncateSaturating(cursorTop - 44.0f), gDraw.colorWhite, gDraw.overlayFont,
                       "(W:%lld)", width);
-    DrawTextFormatted(cx, TruncateToInt(cursorTop - 22.0f), gDraw.colorWhite, gDraw.overlayFont,
+    DrawTextFormatted(cx, TruncateSaturating(cursorTop - 22.0f), gDraw.colorWhite, gDraw.overlayFont,
                       "(H:%lld)", height);
 }
 

@@ -21,7 +21,7 @@ enum { SnapHoldFrames = 10 };  // frames without wheel input the snap holds 1.0
 
 // Truncates toward zero. A value with no 32-bit result (not finite, or out of
 // range) becomes INT_MIN, which lies outside every image.
-int TruncateToInt(float value)
+int TruncateOrIntMin(float value)
 {
     if (!isfinite(value)) return INT_MIN;
     if (value >= 2147483648.0f || value < -2147483648.0f) return INT_MIN;
@@ -55,7 +55,7 @@ int AnchorPan(int pan, int imageSide, int cursorPixel, float oldZoom)
     if (cursorPixel == INT_MIN) return pan;  // no pixel was under the pointer
     float d = static_cast<float>(static_cast<long long>(imageSide / 2) - cursorPixel);
     float moved = (gView.zoom * d - d * oldZoom) * gView.fitScale + static_cast<float>(pan);
-    return TruncateToInt(moved);
+    return TruncateOrIntMin(moved);
 }
 
 void UpdatePan(float oldZoom)
@@ -82,7 +82,7 @@ int PixelUnderPointer(int imageSide, int mouse, int centre, int pan, float s)
 {
     float value = (static_cast<float>(imageSide) * s * 0.5f + static_cast<float>(mouse - centre) + s * 0.5f) / s -
                   (static_cast<float>(pan) / gView.fitScale) / gView.zoom;
-    return TruncateToInt(value);
+    return TruncateOrIntMin(value);
 }
 
 void UpdateCursorPixel(void)
