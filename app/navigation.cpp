@@ -183,12 +183,12 @@ void DrawNavigationControls(void)
                           BoundedLength(gFiles.shownName, PathBufferSize), gFiles.shownName);
         int place = gFiles.currentIndex + 1;
         int width = MeasureTextFormatted(gDraw.overlayFont, "(%d/%d)", place, gFiles.count);
-        DrawTextFormatted(gWindow.clientWidth - width, gWindow.clientHeight - 22, gDraw.colorWhite,
-                          gDraw.overlayFont, "(%d/%d)", place, gFiles.count);
+        DrawTextFormatted(gWindow.clientWidth - width, gWindow.clientHeight - TextRowHeight,
+                          gDraw.colorWhite, gDraw.overlayFont, "(%d/%d)", place, gFiles.count);
         DrawSideArrow(0, gWindow.centreY, 1);
         DrawSideArrow(gWindow.clientWidth, gWindow.centreY, -1);
     }
-    SetBlend(BlendPremultiplied, 255);
+    SetBlend(BlendPremultiplied, FullOpacity);
 }
 
 void DrawBookmarkLabel(void)

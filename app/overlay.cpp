@@ -13,13 +13,11 @@ namespace {
 const int DimOpacity = 45;
 const int LineOpacity = 200;
 const int MeasureFillOpacity = 50;
-const int OpaqueOpacity = 255;
 
 const int GridMinPixelSize = 5;   // screen pixels per image pixel
 const int GridMaxLevel = 13;      // the grid's opacity stops rising here
 const int GridHalfRange = 500;    // boundaries each side of the centre
 const int CrossReach = 20;        // pixels the cross passes the frame by
-const int TextRowHeight = 22;     // pixels from one text row to the next
 const int TopRowLast = 21;        // the top button row is y 1 to 21
 const int ButtonHalfWidth = 44;   // pixels each side of a band's middle
 const int SideButtonWidth = 88;   // sampling and background buttons
@@ -280,7 +278,7 @@ void DrawOverlay(void)
     }
     DrawMeasuringRectangle(placement);
     DrawButtonLabels();
-    SetBlend(BlendPremultiplied, OpaqueOpacity);
+    SetBlend(BlendPremultiplied, FullOpacity);
 }
 
 void HandleOverlayClicks(void)

@@ -35,6 +35,8 @@ extern WindowGeometry gWindow;
 // Records a client size and its centre.
 void SetWindowGeometry(int clientWidth, int clientHeight);
 
+enum { TextRowHeight = 22 };  // pixels from one text row to the next
+
 struct DrawingResources {
     ColorValue colorWhite;  // 255, 255, 255
     ColorValue colorBlack;  // 0, 0, 0

@@ -73,7 +73,7 @@ void HandleSamplingSwitch(void)
     if (!gFramePacing.drawThisFrame || !SamplingLabelWanted()) return;
     if (gView.samplingMode != 0 && gView.samplingMode != 1) return;
     SetBlend(BlendPremultiplied, 200);
-    DrawTextFormatted(0, gWindow.clientHeight - 22, gDraw.colorWhite, gDraw.overlayFont,
+    DrawTextFormatted(0, gWindow.clientHeight - TextRowHeight, gDraw.colorWhite, gDraw.overlayFont,
                       gView.samplingMode == 0 ? "NEAREST" : "BILINEAR");
-    SetBlend(BlendPremultiplied, 255);
+    SetBlend(BlendPremultiplied, FullOpacity);
 }
