@@ -1,9 +1,13 @@
-// The ground floor of app/: the state every module reads. The displays, the
-// window's client size, the colours and font every drawing uses, the frame's
-// pacing flags, and the open request that any module may post. Modules fill
-// these in (start-up, the frame loop, the open); every module may read them.
-// This header includes nothing of app/ but the path buffer, so it sits below
-// every other module.
+// The ground floor of app/: the state every module reads and the constants
+// every drawing shares. The displays, the window's client size, the colours
+// and font, the frame's pacing flags, and the open request that any module
+// may post. Start-up, the frame loop and the open fill these in; every module
+// may read them.
+//
+// Includes in app/ run one way, down this order (a module includes only
+// modules below it): path_buffer; shared_state; view, file_list; mouse_input;
+// window_mode; settings, image_load; startup, view_draw, zoom_pan, overlay,
+// navigation; open_request; frame_loop.
 #ifndef PIXAVEL_APP_SHARED_STATE_H
 #define PIXAVEL_APP_SHARED_STATE_H
 
