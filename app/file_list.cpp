@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/open_request.h"
+#include "app/shared_state.h"
 #include "platform/kit.h"
 
 FileListState gFiles;

@@ -10,15 +10,14 @@
 #include "app/overlay.h"
 #include "app/path_buffer.h"
 #include "app/settings.h"
+#include "app/shared_state.h"
 #include "app/startup.h"
 #include "app/view.h"
+#include "app/view_draw.h"
 #include "app/window_mode.h"
+#include "app/zoom_pan.h"
 #include "platform/kit.h"
 #include "platform/shell.h"
-
-const float FrameBudgetMs = 16.666666f;
-
-FrameLoopState gFrame;
 
 namespace {
 
@@ -51,17 +50,9 @@ int ClockDifference(int later, int earlier)
 
 }  // namespace
 
-void ResetFrameLoopState(void)
-{
-    memset(&gFrame, 0, sizeof gFrame);
-    gFrame.drawThisFrame = 1;
-}
-
 void ResetViewerState(void)
 {
-    ResetFrameLoopState();
-    ResetStartupState();
-    ResetOpenState();
+    ResetSharedState();
     ResetFileListState();
     ResetImageState();
     ResetMouseState();
@@ -150,10 +141,10 @@ void DrawVersionLabel(void)
 
 void PollWindowSize(void)
 {
-    gFrame.sizePollMs += gFrame.frameMs;
-    if (gFrame.sizePollMs <= SizePollPeriodMs) return;
+    gFramePacing.sizePollMs += gFramePacing.frameMs;
+    if (gFramePacing.sizePollMs <= SizePollPeriodMs) return;
     // The excess carries over, so a long pass makes the next passes poll too.
-    gFrame.sizePollMs -= SizePollPeriodMs;
+    gFramePacing.sizePollMs -= SizePollPeriodMs;
     int width = gWindow.clientWidth;
     int height = gWindow.clientHeight;
     QueryClientSize(&width, &height);
@@ -162,28 +153,28 @@ void PollWindowSize(void)
 
 int PaceFrame(void)
 {
-    if (!gFrame.frameStartTaken) {
-        gFrame.frameStartMs = GetMillisecondCount();
-        gFrame.frameStartTaken = 1;
+    if (!gFramePacing.frameStartTaken) {
+        gFramePacing.frameStartMs = GetMillisecondCount();
+        gFramePacing.frameStartTaken = 1;
     }
-    if (gFrame.drawThisFrame == 1) PresentBackScreen();
+    if (gFramePacing.drawThisFrame == 1) PresentBackScreen();
 
-    int elapsed = ClockDifference(GetMillisecondCount(), gFrame.frameStartMs);
-    gFrame.frameLag = gFrame.frameLag + (static_cast<float>(elapsed) - FrameBudgetMs);
+    int elapsed = ClockDifference(GetMillisecondCount(), gFramePacing.frameStartMs);
+    gFramePacing.frameLag = gFramePacing.frameLag + (static_cast<float>(elapsed) - FrameBudgetMs);
     // After a stall the lag is dropped rather than worked off by a run of
     // skipped frames.
-    if (gFrame.frameLag > LagLimitMs) gFrame.frameLag = 0.0f;
-    gFrame.drawThisFrame = gFrame.frameLag <= FrameBudgetMs ? 1 : 0;
-    if (gFrame.frameLag < -1.0f) {
+    if (gFramePacing.frameLag > LagLimitMs) gFramePacing.frameLag = 0.0f;
+    gFramePacing.drawThisFrame = gFramePacing.frameLag <= FrameBudgetMs ? 1 : 0;
+    if (gFramePacing.frameLag < -1.0f) {
         // Wait out the whole milliseconds we are ahead; the fraction carries.
-        int ahead = static_cast<int>(gFrame.frameLag);
+        int ahead = static_cast<int>(gFramePacing.frameLag);
         WaitMilliseconds(-ahead);
-        gFrame.frameLag = gFrame.frameLag - static_cast<float>(ahead);
+        gFramePacing.frameLag = gFramePacing.frameLag - static_cast<float>(ahead);
     }
 
     int now = GetMillisecondCount();
-    gFrame.frameMs = ClockDifference(now, gFrame.frameStartMs);
-    gFrame.frameStartMs = now;
-    if (gFrame.drawThisFrame == 1) ClearTargetScreen();
+    gFramePacing.frameMs = ClockDifference(now, gFramePacing.frameStartMs);
+    gFramePacing.frameStartMs = now;
+    if (gFramePacing.drawThisFrame == 1) ClearTargetScreen();
     return PumpMessages() == 0 ? 1 : 0;
 }

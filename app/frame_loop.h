@@ -3,28 +3,12 @@
 #ifndef PIXAVEL_APP_FRAME_LOOP_H
 #define PIXAVEL_APP_FRAME_LOOP_H
 
-enum {
-    SizePollPeriodMs = 300,  // frame time between two reads of the client size
-    LagLimitMs = 500,        // a lag above this is dropped, not worked off
-};
-extern const float FrameBudgetMs;  // 16.666666 ms: one frame at 60 per second
-
 // The command line's own rule, which the Linux entry forms its text for
 // (platform/posix/command_line.h).
 enum {
     MinCommandLineBytes = 3,  // shorter texts (a lone pair of quotes) open nothing
     QuoteScanBytes = 260,     // the quote removal looks no further than this
 };
-
-struct FrameLoopState {
-    int drawThisFrame;    // 1 while the current pass draws and presents
-    int frameMs;          // duration of the previous pass in ms, 0 on the first
-    float frameLag;       // accumulated lag in ms, positive while behind
-    int frameStartMs;     // clock reading at the end of the previous PaceFrame
-    int frameStartTaken;  // 0 until the first PaceFrame took frameStartMs
-    int sizePollMs;       // frame time accumulated toward the next size poll
-};
-extern FrameLoopState gFrame;
 
 // The program's entry steps, given the command-line text (UTF-8, the
 // arguments joined by single spaces). Returns the exit code, always 0.
@@ -48,6 +32,5 @@ int PaceFrame(void);
 
 // Puts every module's state back to its start values (for tests).
 void ResetViewerState(void);
-void ResetFrameLoopState(void);
 
 #endif

@@ -3,9 +3,7 @@
 #include <stdint.h>
 
 #include "app/file_list.h"
-#include "app/frame_loop.h"
-#include "app/navigation.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "app/window_mode.h"
 
@@ -63,7 +61,7 @@ void ResetViewToImage(void)
     int width = 0, height = 0;
     QueryClientSize(&width, &height);
     SetWindowGeometry(width, height);
-    gFrame.sizePollMs = SizePollPeriodMs;
+    gFramePacing.sizePollMs = SizePollPeriodMs;
     gView.panX = 0;
     gView.panY = 0;
     UpdateFitScaleAndSideZone();
@@ -79,7 +77,7 @@ void UpdateFitScaleAndSideZone(void)
     gLayout.sideZoneWidth = static_cast<int>(gWindow.clientWidth * 0.2);
 }
 
-void LoadCurrentImage(void)
+int LoadCurrentImage(void)
 {
     ReleaseCurrentImage();
 
@@ -89,7 +87,7 @@ void LoadCurrentImage(void)
     KitHandle pixelBuffer = LoadPixelBuffer(gFiles.entries[gFiles.currentIndex]);
     if (pixelBuffer < 0) {
         SetPremultiplyOnLoad(1);
-        return;
+        return 0;
     }
     gImage.pixelBuffer = pixelBuffer;
     gImage.transparencyFlag = ClassifyPixelAlpha(pixelBuffer) != 0 ? 1 : 0;
@@ -106,5 +104,5 @@ void LoadCurrentImage(void)
 
     if (gImage.firstLoadFlag == 1) FitWindowHeightToImage();
     ResetViewToImage();
-    RefreshBookmarkFlags();
+    return 1;
 }

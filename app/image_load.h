@@ -15,8 +15,10 @@ struct CurrentImage {
 };
 extern CurrentImage gImage;
 
-// Loads entries[currentIndex]; expects a list that is not empty.
-void LoadCurrentImage(void);
+// Loads entries[currentIndex]; expects a list that is not empty. Returns 1
+// when the file was decoded and the view fitted to it; 0 when it could not
+// be decoded: the previous image is released, the fit and pan stay.
+int LoadCurrentImage(void);
 
 // fitScale and sideZoneWidth from the recorded client size and the image
 // size; the load and every pass of the image drawing share this rule.

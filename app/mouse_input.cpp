@@ -3,7 +3,7 @@
 #include <limits.h>
 #include <string.h>
 
-#include "app/frame_loop.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/kit.h"
 
@@ -61,7 +61,7 @@ static void UpdateRightButton(int down)
         gMouse.pressPixelX = gView.cursorPixelX;
         gMouse.pressPixelY = gView.cursorPixelY;
     }
-    UpdateButtonCounter(&gMouse.rightCounter, down, gFrame.frameMs);
+    UpdateButtonCounter(&gMouse.rightCounter, down, gFramePacing.frameMs);
     // A long right hold is the measuring gesture: keep everything gated until
     // it ends, so its release does not switch the overlay off.
     if (down && gMouse.rightCounter > RightHoldLockoutMs) gMouse.lockoutTimer = LockoutMs;
@@ -97,7 +97,7 @@ static void TimeDoubleClick(void)
             gMouse.doubleClick = 1;
         gMouse.msSinceLeftDown = 0;
     } else if (gMouse.msSinceLeftDown < LeftUpCountLimitMs) {
-        gMouse.msSinceLeftDown += gFrame.frameMs;
+        gMouse.msSinceLeftDown += gFramePacing.frameMs;
     }
 }
 
@@ -105,7 +105,7 @@ void UpdateMouseInput(void)
 {
     int buttons = ReadMouseButtons();
     ReadPointerPosition();
-    UpdateButtonCounter(&gMouse.leftCounter, (buttons & ButtonLeft) != 0, gFrame.frameMs);
+    UpdateButtonCounter(&gMouse.leftCounter, (buttons & ButtonLeft) != 0, gFramePacing.frameMs);
     UpdateButtonCounter(&gMouse.middleCounter, (buttons & ButtonMiddle) != 0, 1);
     int rightDown = (buttons & ButtonRight) != 0;
     UpdateRightButton(rightDown);
@@ -135,7 +135,7 @@ void UpdatePointerVisibility(void)
 void CountDownLockout(void)
 {
     if (gMouse.lockoutTimer > 0) {
-        gMouse.lockoutTimer -= gFrame.frameMs;
+        gMouse.lockoutTimer -= gFramePacing.frameMs;
         if (gMouse.lockoutTimer < 0) gMouse.lockoutTimer = 0;
     }
     // The start-up lock-out ends once the left button has been seen up.

@@ -3,13 +3,11 @@
 #include <string.h>
 
 #include "app/file_list.h"
-#include "app/frame_loop.h"
 #include "app/image_load.h"
 #include "app/mouse_input.h"
-#include "app/open_request.h"
 #include "app/path_buffer.h"
 #include "app/settings.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/kit.h"
 #include "platform/shell.h"
@@ -119,7 +117,8 @@ void StepCurrentEntry(void)
     else if (index > gFiles.count - 1)
         index -= gFiles.count;
     gFiles.currentIndex = index;
-    LoadCurrentImage();
+    // The marker is brought up to date only by a load that decoded its file.
+    if (LoadCurrentImage()) RefreshBookmarkFlags();
     UpdateWindowTitle();
     gMouse.lockoutTimer = StepRepeatDelayMs(gMouse.leftCounter);
     gView.quarterTurns = 0;
@@ -153,7 +152,7 @@ void HandleNavigation(void)
     if (gNav.bookmarkSet == 1 && gMouse.leftCounter > 0 && gMouse.lockoutTimer == 0 && PointerOnJumpStrip())
         JumpToBookmark();
     HandleListControls();
-    if (gFrame.drawThisFrame) DrawNavigationControls();
+    if (gFramePacing.drawThisFrame) DrawNavigationControls();
 }
 
 void DrawSideArrow(int x, int y, int direction)
@@ -184,17 +183,17 @@ void DrawNavigationControls(void)
                           BoundedLength(gFiles.shownName, PathBufferSize), gFiles.shownName);
         int place = gFiles.currentIndex + 1;
         int width = MeasureTextFormatted(gDraw.overlayFont, "(%d/%d)", place, gFiles.count);
-        DrawTextFormatted(gWindow.clientWidth - width, gWindow.clientHeight - 22, gDraw.colorWhite,
-                          gDraw.overlayFont, "(%d/%d)", place, gFiles.count);
+        DrawTextFormatted(gWindow.clientWidth - width, gWindow.clientHeight - TextRowHeight,
+                          gDraw.colorWhite, gDraw.overlayFont, "(%d/%d)", place, gFiles.count);
         DrawSideArrow(0, gWindow.centreY, 1);
         DrawSideArrow(gWindow.clientWidth, gWindow.centreY, -1);
     }
-    SetBlend(BlendPremultiplied, 255);
+    SetBlend(BlendPremultiplied, FullOpacity);
 }
 
 void DrawBookmarkLabel(void)
 {
-    if (!gFrame.drawThisFrame) return;
+    if (!gFramePacing.drawThisFrame) return;
     if (gView.overlayMode != 0 || !IsZoomBelowEnlarged() || gNav.bookmarkSet != 1) return;
     if (gLayout.pointerInSideZone != 1 && gFiles.count != 0) return;
     int width = MeasureTextFormatted(gDraw.overlayFont, "BOOKMARK");

@@ -4,12 +4,11 @@
 
 #include "app/file_list.h"
 #include "app/image_load.h"
+#include "app/navigation.h"
+#include "app/path_buffer.h"
+#include "app/shared_state.h"
 #include "platform/kit.h"
 #include "platform/shell.h"
-
-OpenState gOpen;
-
-void ResetOpenState(void) { memset(&gOpen, 0, sizeof gOpen); }
 
 namespace {
 
@@ -90,6 +89,7 @@ void HandleOpenRequest(void)
     DeriveFolderPath(pathClass);
 
     BuildFileList();
-    if (gFiles.count > 0) LoadCurrentImage();
+    // The marker is brought up to date only by a load that decoded its file.
+    if (gFiles.count > 0 && LoadCurrentImage()) RefreshBookmarkFlags();
     UpdateWindowTitle();
 }

@@ -2,10 +2,9 @@
 
 #include <limits.h>
 
-#include "app/frame_loop.h"
 #include "app/image_load.h"
 #include "app/mouse_input.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/kit.h"
 
@@ -14,13 +13,11 @@ namespace {
 const int DimOpacity = 45;
 const int LineOpacity = 200;
 const int MeasureFillOpacity = 50;
-const int OpaqueOpacity = 255;
 
 const int GridMinPixelSize = 5;   // screen pixels per image pixel
 const int GridMaxLevel = 13;      // the grid's opacity stops rising here
 const int GridHalfRange = 500;    // boundaries each side of the centre
 const int CrossReach = 20;        // pixels the cross passes the frame by
-const int TextRowHeight = 22;     // pixels from one text row to the next
 const int TopRowLast = 21;        // the top button row is y 1 to 21
 const int ButtonHalfWidth = 44;   // pixels each side of a band's middle
 const int SideButtonWidth = 88;   // sampling and background buttons
@@ -63,7 +60,7 @@ OverlayPlacement DerivePlacement(void)
 // Truncation toward zero that saturates: a cursor pixel left at the most
 // negative int by an empty client area meets a real scale once the window
 // is back, and its screen place lies far outside every int.
-int TruncateToInt(double value)
+int TruncateSaturating(double value)
 {
     if (!(value > -2147483649.0)) return INT_MIN;
     if (value >= 2147483648.0) return INT_MAX;
@@ -73,7 +70,7 @@ int TruncateToInt(double value)
 // The top-left corner of image column i (or row j, with top) on screen.
 int ScreenPosition(int pixel, float scale, int origin)
 {
-    return TruncateToInt(static_cast<float>(pixel) * scale + static_cast<float>(origin));
+    return TruncateSaturating(static_cast<float>(pixel) * scale + static_cast<float>(origin));
 }
 
 // One direction of the grid: the 1001 pixel boundaries nearest the image's
@@ -182,9 +179,9 @@ void DrawMeasuringRectangle(const OverlayPlacement& p)
     // Widened: the cursor pixel of an empty client area is the most negative int.
     long long width = static_cast<long long>(gView.cursorPixelX) - gMouse.pressPixelX;
     long long height = static_cast<long long>(gView.cursorPixelY) - gMouse.pressPixelY;
-    DrawTextFormatted(cx, TruncateToInt(cursorTop - 44.0f), gDraw.colorWhite, gDraw.overlayFont,
+    DrawTextFormatted(cx, TruncateSaturating(cursorTop - 44.0f), gDraw.colorWhite, gDraw.overlayFont,
                       "(W:%lld)", width);
-    DrawTextFormatted(cx, TruncateToInt(cursorTop - 22.0f), gDraw.colorWhite, gDraw.overlayFont,
+    DrawTextFormatted(cx, TruncateSaturating(cursorTop - 22.0f), gDraw.colorWhite, gDraw.overlayFont,
                       "(H:%lld)", height);
 }
 
@@ -263,7 +260,7 @@ void HandleBottomRowClick(void)
 
 void DrawOverlay(void)
 {
-    if (!gFrame.drawThisFrame) return;
+    if (!gFramePacing.drawThisFrame) return;
 
     SetBlend(BlendPremultiplied, DimOpacity);
     DrawRectangle(0, 0, gWindow.clientWidth, gWindow.clientHeight, gDraw.colorBlack, 1);
@@ -281,7 +278,7 @@ void DrawOverlay(void)
     }
     DrawMeasuringRectangle(placement);
     DrawButtonLabels();
-    SetBlend(BlendPremultiplied, OpaqueOpacity);
+    SetBlend(BlendPremultiplied, FullOpacity);
 }
 
 void HandleOverlayClicks(void)

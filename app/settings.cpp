@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/kit.h"

@@ -2,15 +2,11 @@
 
 #include <locale.h>
 #include <stdio.h>
-#include <string.h>
 
 #include "app/settings.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "app/window_mode.h"
-
-DisplaySizes gDisplays;
-WindowGeometry gWindow;
-DrawingResources gDraw;
 
 namespace {
 
@@ -21,7 +17,6 @@ enum {
     WindowIconResource = 1002,
     CodePageUtf8 = 65001,
     DrawToBackBuffer = -2,
-    FullOpacity = 255,
     TitleSize = 256,
 };
 
@@ -62,24 +57,6 @@ void RequestWindowGeometry(int windowMode)
 }
 
 }  // namespace
-
-void ResetStartupState(void)
-{
-    memset(&gDisplays, 0, sizeof gDisplays);
-    gDisplays.primaryDisplayWidth = 1920;
-    gDisplays.primaryDisplayHeight = 1080;
-    memset(&gWindow, 0, sizeof gWindow);
-    memset(&gDraw, 0, sizeof gDraw);
-    gDraw.overlayFont = -1;
-}
-
-void SetWindowGeometry(int clientWidth, int clientHeight)
-{
-    gWindow.clientWidth = clientWidth;
-    gWindow.clientHeight = clientHeight;
-    gWindow.centreX = static_cast<int>(clientWidth * 0.5);
-    gWindow.centreY = static_cast<int>(clientHeight * 0.5);
-}
 
 void ConfigureKit(void)
 {

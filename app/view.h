@@ -1,5 +1,8 @@
-// The view transform: fit, zoom, pan, turns, flip and sampling over the
-// background colour, and the image pixel under the pointer.
+// The view: how the image is shown (fit, zoom, pan, turns, flip, sampling,
+// background, the overlay switch and the image pixel under the pointer) and
+// the placement values of the current frame. Input, loading and drawing
+// modules all read and set these; the zoom and pan are worked out in
+// zoom_pan, the drawing in view_draw.
 #ifndef PIXAVEL_APP_VIEW_H
 #define PIXAVEL_APP_VIEW_H
 
@@ -27,22 +30,26 @@ struct FrameLayout {
 };
 extern FrameLayout gLayout;
 
-void DrawBackgroundAndImage(void);
-void HandleSamplingSwitch(void);
-void SwitchSamplingMode(void);
-void UpdateZoomAndPan(void);
+// The band about the fitted size. They are doubles: a float zoom is widened
+// before it is compared with one of them.
+extern const double FitBandLow;
+extern const double FitBandHigh;  // above it the image counts as enlarged
+
 // 1 while the image is not enlarged past the band about its fitted size.
 int IsZoomBelowEnlarged(void);
 
-void ResetViewState(void);
+// Steps the sampling to the next mode and hands it to the kit.
+void SwitchSamplingMode(void);
+// Hands the kit the sampling the view's mode stands for: any mode but 0 is
+// bilinear.
+void ApplySamplingMode(void);
 
 // value + 1, or 0 once past `last`; a value read from a file may be anything,
 // so the top is tested before adding.
 int NextInCycle(int value, int last);
-// Hands the kit the sampling the view's mode stands for: any mode but 0 is
-// bilinear.
-void ApplySamplingMode(void);
 // low <= value <= high.
 int IsBetween(int value, int low, int high);
+
+void ResetViewState(void);
 
 #endif

@@ -1,7 +1,8 @@
-#include "app/frame_loop.h"
+#include "app/view_draw.h"
+
 #include "app/image_load.h"
 #include "app/mouse_input.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/kit.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 // Each quarter turn is this many radians.
 const double QuarterTurnRadians = 1.5708;
+enum { SamplingLabelFrames = 14 };  // frames after a middle release the label stays
 
 ColorValue BackgroundColor(void)
 {
@@ -35,6 +37,13 @@ int OddOffset(int imageSide, float scale)
     return static_cast<int>(static_cast<double>(scale) * 0.5);
 }
 
+int SamplingLabelWanted(void)
+{
+    if (gMouse.middleCounter >= -SamplingLabelFrames) return 1;
+    if (gView.overlayMode != 0) return 1;
+    return gLayout.pointerInSideZone && IsZoomBelowEnlarged();
+}
+
 }  // namespace
 
 void DrawBackgroundAndImage(void)
@@ -48,7 +57,7 @@ void DrawBackgroundAndImage(void)
     gLayout.oddOffsetX = OddOffset(gImage.imageW, scale);
     gLayout.oddOffsetY = OddOffset(gImage.imageH, scale);
 
-    if (gFrame.drawThisFrame != 1) return;
+    if (gFramePacing.drawThisFrame != 1) return;
     DrawRectangle(0, 0, gWindow.clientWidth, gWindow.clientHeight, BackgroundColor(), 1);
     if (gImage.drawableImage == -1) return;
     DrawImageRotated(gLayout.viewCentreX - gLayout.oddOffsetX,
@@ -56,4 +65,15 @@ void DrawBackgroundAndImage(void)
                      gImage.imageH / 2, static_cast<double>(scale),
                      gView.quarterTurns * QuarterTurnRadians, gImage.drawableImage,
                      gImage.transparencyFlag, gView.flip, 0);
+}
+
+void HandleSamplingSwitch(void)
+{
+    if (gMouse.middleCounter == 1) SwitchSamplingMode();
+    if (!gFramePacing.drawThisFrame || !SamplingLabelWanted()) return;
+    if (gView.samplingMode != 0 && gView.samplingMode != 1) return;
+    SetBlend(BlendPremultiplied, 200);
+    DrawTextFormatted(0, gWindow.clientHeight - TextRowHeight, gDraw.colorWhite, gDraw.overlayFont,
+                      gView.samplingMode == 0 ? "NEAREST" : "BILINEAR");
+    SetBlend(BlendPremultiplied, FullOpacity);
 }

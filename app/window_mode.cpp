@@ -1,8 +1,7 @@
 #include "app/window_mode.h"
 
-#include "app/frame_loop.h"
 #include "app/mouse_input.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/kit.h"
 #include "platform/shell.h"
@@ -94,5 +93,5 @@ void HandleWindowModeToggle(void)
     gView.zoom = 1.0f;
     gMouse.lockoutTimer = LockoutMs;
     // The poll later in this pass takes the new client size and centre.
-    gFrame.sizePollMs = SizePollPeriodMs;
+    gFramePacing.sizePollMs = SizePollPeriodMs;
 }

@@ -17,6 +17,7 @@
 #include "app/frame_loop.h"
 #include "app/open_request.h"
 #include "app/path_buffer.h"
+#include "app/shared_state.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/fake/fake_kit.h"
 #include "platform/posix/command_line.h"

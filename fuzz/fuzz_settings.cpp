@@ -25,6 +25,7 @@
 #include "app/navigation.h"
 #include "app/path_buffer.h"
 #include "app/settings.h"
+#include "app/shared_state.h"
 #include "app/startup.h"
 #include "app/view.h"
 #include "app/window_mode.h"

@@ -7,7 +7,7 @@
 
 #include "app/file_list.h"
 #include "app/frame_loop.h"
-#include "app/open_request.h"
+#include "app/shared_state.h"
 #include "platform/fake/fake_kit.h"
 #include "test_support.h"
 

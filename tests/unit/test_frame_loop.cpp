@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/open_request.h"
 #include "app/settings.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 #include "platform/kit.h"
@@ -118,10 +117,10 @@ TEST_F(FrameLoop, TheFirstPaceTakesItsStartPresentsWaitsClearsAndPumps)
     EXPECT_EQ((Calls{"GetMillisecondCount", "PresentBackScreen", "GetMillisecondCount", "WaitMilliseconds(12)",
                      "GetMillisecondCount", "ClearTargetScreen", "PumpMessages"}),
               RecordedCalls());
-    EXPECT_EQ(16, gFrame.frameMs);
-    EXPECT_EQ(1016, gFrame.frameStartMs);
-    EXPECT_EQ(1, gFrame.drawThisFrame);
-    EXPECT_NEAR(-0.666666f, gFrame.frameLag, 1e-5f);
+    EXPECT_EQ(16, gFramePacing.frameMs);
+    EXPECT_EQ(1016, gFramePacing.frameStartMs);
+    EXPECT_EQ(1, gFramePacing.drawThisFrame);
+    EXPECT_NEAR(-0.666666f, gFramePacing.frameLag, 1e-5f);
 }
 
 TEST_F(FrameLoop, TheLagDecidesTheWaitAndWhetherTheNextFrameIsDrawn)
@@ -149,26 +148,26 @@ TEST_F(FrameLoop, TheLagDecidesTheWaitAndWhetherTheNextFrameIsDrawn)
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
         ResetViewerState();
-        gFrame.frameStartTaken = 1;
-        gFrame.frameStartMs = run.startMs;
+        gFramePacing.frameStartTaken = 1;
+        gFramePacing.frameStartMs = run.startMs;
         int clock = run.startMs;
         for (const Step& step : run.steps) {
             SCOPED_TRACE(step.elapsed);
-            int drawnBefore = gFrame.drawThisFrame;
+            int drawnBefore = gFramePacing.drawThisFrame;
             FakeClearCalls();
             clock = static_cast<int>(static_cast<unsigned>(clock) + static_cast<unsigned>(step.elapsed));
             FakeSetClock(clock);
 
             PaceFrame();
 
-            EXPECT_FLOAT_EQ(step.expectLag, gFrame.frameLag);
-            EXPECT_EQ(step.expectDraw, gFrame.drawThisFrame);
+            EXPECT_FLOAT_EQ(step.expectLag, gFramePacing.frameLag);
+            EXPECT_EQ(step.expectDraw, gFramePacing.drawThisFrame);
             std::vector<FakeCall> waits = FakeCallsNamed("WaitMilliseconds");
             EXPECT_EQ(step.expectWait ? 1u : 0u, waits.size());
             if (!waits.empty()) {
                 EXPECT_EQ(step.expectWait, waits[0].args[0]);
             }
-            EXPECT_EQ(step.elapsed + step.expectWait, gFrame.frameMs);
+            EXPECT_EQ(step.elapsed + step.expectWait, gFramePacing.frameMs);
             EXPECT_EQ(static_cast<size_t>(drawnBefore), FakeCallsNamed("PresentBackScreen").size());
             EXPECT_EQ(static_cast<size_t>(step.expectDraw), FakeCallsNamed("ClearTargetScreen").size());
             clock = FakeClock();
@@ -204,17 +203,17 @@ TEST_F(FrameLoop, TheClientSizeIsPolledOnceMoreThan300MsOfFrameTimeGathered)
     };
     for (const Case& c : cases) {
         ResetViewerState();
-        gFrame.sizePollMs = c.sizePollMs;
+        gFramePacing.sizePollMs = c.sizePollMs;
         for (size_t i = 0; i < c.frameMs.size(); i++) {
             SCOPED_TRACE(std::to_string(c.sizePollMs) + " + " + std::to_string(c.frameMs[i]));
             SetWindowGeometry(10, 10);
             FakeSetClientSize(1001, 601);
             FakeClearCalls();
-            gFrame.frameMs = c.frameMs[i];
+            gFramePacing.frameMs = c.frameMs[i];
 
             PollWindowSize();
 
-            EXPECT_EQ(c.expectAfter[i], gFrame.sizePollMs);
+            EXPECT_EQ(c.expectAfter[i], gFramePacing.sizePollMs);
             EXPECT_EQ(static_cast<size_t>(c.expectPolled[i]), FakeCallsNamed("QueryClientSize").size());
             EXPECT_EQ(c.expectPolled[i] ? 1001 : 10, gWindow.clientWidth);
             EXPECT_EQ(c.expectPolled[i] ? 601 : 10, gWindow.clientHeight);
@@ -258,8 +257,8 @@ TEST_F(FrameLoop, TheVersionLabelIsCentredWithItsShadowBelowRight)
 
 TEST_F(FrameLoop, APassThatIsNotDrawnStillLabelsPollsAndPaces)
 {
-    gFrame.drawThisFrame = 0;
-    gFrame.frameMs = 400;
+    gFramePacing.drawThisFrame = 0;
+    gFramePacing.frameMs = 400;
     SetWindowGeometry(800, 600);
     FakeSetClientSize(1000, 500);
 

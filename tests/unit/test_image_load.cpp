@@ -8,7 +8,7 @@
 #include "app/file_list.h"
 #include "app/frame_loop.h"
 #include "app/image_load.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/fake/fake_kit.h"
@@ -67,7 +67,7 @@ TEST_F(ImageLoadTest, FirstImageSetsTheWindowHeightAndTheFit)
         EXPECT_EQ(c.width, gImage.imageW);
         EXPECT_EQ(c.height, gImage.imageH);
         EXPECT_EQ(0, gImage.firstLoadFlag);
-        EXPECT_EQ(300, gFrame.sizePollMs);
+        EXPECT_EQ(300, gFramePacing.sizePollMs);
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(ImageLoadTest, FailedFirstLoadLeavesTheFitPendingAndStateUntouched)
     gView.panX = 7;
     gView.panY = -4;
     gLayout.sideZoneWidth = 99;
-    gFrame.sizePollMs = 12;
+    gFramePacing.sizePollMs = 12;
     MakeCurrent("/p/broken.png", 0, 0);
 
     LoadCurrentImage();
@@ -123,7 +123,7 @@ TEST_F(ImageLoadTest, FailedFirstLoadLeavesTheFitPendingAndStateUntouched)
     EXPECT_EQ(7, gView.panX);
     EXPECT_EQ(-4, gView.panY);
     EXPECT_EQ(99, gLayout.sideZoneWidth);
-    EXPECT_EQ(12, gFrame.sizePollMs);
+    EXPECT_EQ(12, gFramePacing.sizePollMs);
     EXPECT_TRUE(Resizes().empty());
     EXPECT_TRUE(FakeCallsNamed("QueryClientSize").empty());
     EXPECT_EQ(1, FakePremultiplyOnLoad());

@@ -4,6 +4,7 @@
 
 #include "app/frame_loop.h"
 #include "app/mouse_input.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 
@@ -22,7 +23,7 @@ protected:
     // One pass of the mouse stages with the given buttons and frame duration.
     void Pass(int buttons, int frameMs, int notches = 0)
     {
-        gFrame.frameMs = frameMs;
+        gFramePacing.frameMs = frameMs;
         FakeSetMouseButtons(buttons);
         FakeSetMousePosition(x_, y_);
         if (notches) FakeAddWheelNotches(notches);
@@ -142,7 +143,7 @@ TEST_F(MouseInput, OverlayOnAtThePressOffAtAShortRelease)
     for (int i = 0; i < 5; i++) Pass(Right, 16);
     EXPECT_EQ(1, gView.overlayMode);
     EXPECT_EQ(0, gMouse.lockoutTimer);
-    gFrame.frameMs = 16;
+    gFramePacing.frameMs = 16;
     FakeSetMouseButtons(0);
     UpdateMouseInput();
     EXPECT_EQ(0, gView.overlayMode);
@@ -158,7 +159,7 @@ TEST_F(MouseInput, LongRightHoldKeepsTheOverlayOn)
     EXPECT_EQ(300, gMouse.rightCounter);
     EXPECT_EQ(0, gMouse.lockoutTimer);  // 300 ms held is not yet beyond 300
     for (int i = 0; i < 30; i++) {
-        gFrame.frameMs = 20;
+        gFramePacing.frameMs = 20;
         FakeSetMouseButtons(Right);
         UpdateMouseInput();
         EXPECT_EQ(300, gMouse.lockoutTimer) << "frame " << i;

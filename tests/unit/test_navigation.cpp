@@ -12,9 +12,8 @@
 #include "app/frame_loop.h"
 #include "app/mouse_input.h"
 #include "app/navigation.h"
-#include "app/open_request.h"
 #include "app/settings.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 #include "test_support.h"
@@ -205,7 +204,7 @@ TEST_F(Navigation, PressAfterNavigatingIsNoDoubleClick)
         gLayout.pointerInSideZone = applies;
         gMouse.msSinceLeftDown = 50;
         gMouse.leftCounter = -3;
-        gFrame.frameMs = 16;
+        gFramePacing.frameMs = 16;
         Frame();  // hovering: navigation applies or not
         FakeSetMouseButtons(1);
         UpdateMouseInput();
@@ -297,7 +296,7 @@ TEST_F(Navigation, BookmarkSlotWithoutATerminatorIsNeverReadPast)
     memset(gSettings.pathSlots[BookmarkSlot + 1], 0, PathBufferSize);
     RefreshBookmarkFlags();
     EXPECT_EQ(0, gNav.bookmarkSet);
-    gFrame.drawThisFrame = 1;
+    gFramePacing.drawThisFrame = 1;
     DrawBookmarkLabel();
     EXPECT_TRUE(FakeCallsNamed("DrawTextFormatted").empty());
     gMouse.leftCounter = 16;
@@ -354,6 +353,32 @@ TEST_F(Navigation, JumpToAMissingFileClearsTheBookmark)
     EXPECT_EQ(300, gMouse.lockoutTimer);
 }
 
+// The step brings the marker up to date after a load that decoded the file;
+// an entry that cannot be decoded leaves the marker as it was.
+TEST_F(Navigation, StepUpdatesTheMarkerWhenTheImageDecodes)
+{
+    struct Case {
+        const char* bookmark;
+        bool decodes;
+        int currentAfter;
+    } cases[] = {
+        {"/pics/d.png", true, 1},   // on to the bookmark
+        {"/pics/d.png", false, 0},
+        {"/pics/c.png", true, 0},   // away from it
+        {"/pics/c.png", false, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SetBookmark(c.bookmark);
+        if (c.decodes) FakeAddImageFile("/pics/d.png", FakeImageFile{8, 8, 0, {}});
+        Keys(0, 1);  // from c.png on to d.png
+        Frame();
+        std::string what = std::string(c.bookmark) + (c.decodes ? " decodes" : " does not decode");
+        ASSERT_EQ(3, gFiles.currentIndex) << what;
+        EXPECT_EQ(c.currentAfter, gNav.currentIsBookmark) << what;
+    }
+}
+
 TEST_F(Navigation, EmptyListNeitherStepsNorDraws)
 {
     SetList(0, 0);
@@ -381,7 +406,7 @@ TEST_F(Navigation, ControlsShowNamePlaceMarkerAndArrows)
         SetList(c.count, c.current);
         if (c.isBookmark) SetBookmark(gFiles.entries[c.current]);
         FakeSetTextWidth(c.place, 35);
-        gFrame.drawThisFrame = 1;
+        gFramePacing.drawThisFrame = 1;
         DrawNavigationControls();
         std::vector<std::string> expectedOrder = {"SetBlend", "DrawCircle", "DrawCircle"};
         if (c.isBookmark) expectedOrder.push_back("DrawCircle");
@@ -427,7 +452,7 @@ TEST_F(Navigation, ControlsNeedThePointerInASideZone)
     Frame();
     EXPECT_EQ((std::vector<std::string>{"SetBlend", "SetBlend"}), drawingCalls());
     FakeClearCalls();
-    gFrame.drawThisFrame = 0;
+    gFramePacing.drawThisFrame = 0;
     gLayout.pointerInSideZone = 1;
     gMouse.lockoutTimer = 0;
     Frame();
@@ -483,7 +508,7 @@ TEST_F(Navigation, BookmarkLabelConditions)
         SetUp();
         SetList(c.count, 0);
         if (c.bookmark) SetBookmark("/pics/z.png");
-        gFrame.drawThisFrame = c.drawn;
+        gFramePacing.drawThisFrame = c.drawn;
         gView.overlayMode = c.overlay;
         gView.zoom = c.zoom;
         gLayout.pointerInSideZone = c.inSideZone;

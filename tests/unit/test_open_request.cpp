@@ -9,7 +9,10 @@
 #include "app/file_list.h"
 #include "app/frame_loop.h"
 #include "app/image_load.h"
+#include "app/navigation.h"
 #include "app/open_request.h"
+#include "app/settings.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 #include "test_support.h"
@@ -131,6 +134,25 @@ TEST_F(OpenRequestTest, OpensTheNamedImageWithItsFolder)
     auto load = std::find(names.begin(), names.end(), "LoadPixelBuffer");
     auto title = std::find(names.begin(), names.end(), "SetWindowTitle");
     EXPECT_LT(load, title);
+}
+
+// The open, a bookmark jump's included, brings the marker up to date after a
+// load that decoded the file; a file that cannot be decoded leaves it as it was.
+TEST_F(OpenRequestTest, OpenUpdatesTheMarkerWhenTheImageDecodes)
+{
+    for (bool decodes : {true, false}) {
+        SetUp();
+        ScratchFolder folder;
+        std::string path = decodes ? AddImage(folder, "a.png") : folder.AddFile("a.png");
+        CopyTextBounded(gSettings.pathSlots[BookmarkSlot], PathBufferSize, path.c_str());
+        RequestOpen(path);
+
+        HandleOpenRequest();
+
+        ASSERT_EQ(1, gFiles.count) << decodes;
+        EXPECT_EQ(decodes ? 1 : 0, gNav.bookmarkSet) << decodes;
+        EXPECT_EQ(decodes ? 1 : 0, gNav.currentIsBookmark) << decodes;
+    }
 }
 
 TEST_F(OpenRequestTest, DroppedFolderOpensItsFirstImage)

@@ -11,7 +11,7 @@
 #include "app/image_load.h"
 #include "app/mouse_input.h"
 #include "app/overlay.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 #include "platform/kit.h"
@@ -125,7 +125,7 @@ protected:
         gDraw.colorBlack = Black;
         gDraw.colorRed = Red;
         gDraw.overlayFont = Font;
-        gFrame.drawThisFrame = 1;
+        gFramePacing.drawThisFrame = 1;
         gView.overlayMode = 1;
         ShowImage(1000, 800, 100, 80);
     }
@@ -476,7 +476,7 @@ TEST_F(OverlayTest, ButtonLabelsAreCentredOrRightAligned)
 
 TEST_F(OverlayTest, UndrawnFrameDrawsNothingButStillTakesAClick)
 {
-    gFrame.drawThisFrame = 0;
+    gFramePacing.drawThisFrame = 0;
     DrawOverlay();
     EXPECT_TRUE(FakeCalls().empty());
     ClickAt(350, 790);  // "FLIP"

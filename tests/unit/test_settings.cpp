@@ -10,7 +10,7 @@
 
 #include "app/frame_loop.h"
 #include "app/settings.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/fake/fake_kit.h"

@@ -5,8 +5,9 @@
 #include "app/frame_loop.h"
 #include "app/image_load.h"
 #include "app/mouse_input.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
+#include "app/view_draw.h"
 #include "platform/fake/fake_kit.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(ViewDrawTest, UndrawnFrameDrawsNothingButComputesTheFrameValues)
     gView.fitScale = 9.0f;
     gMouse.mouseX = 10;
     gMouse.mouseY = 10;
-    gFrame.drawThisFrame = 0;
+    gFramePacing.drawThisFrame = 0;
 
     DrawBackgroundAndImage();
 

@@ -5,7 +5,7 @@
 
 #include "app/frame_loop.h"
 #include "app/mouse_input.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/fake/fake_kit.h"
@@ -88,7 +88,7 @@ TEST_F(WindowModes, DoubleClickSwitchesOnlyBetweenTheTwoWindowFormsOutsideTheLoc
         gMouse.lockoutTimer = c.lockout;
         gMouse.doubleClick = c.doubleClick;
         gView.zoom = 3.4f;
-        gFrame.sizePollMs = 20;
+        gFramePacing.sizePollMs = 20;
 
         HandleWindowModeToggle();
 
@@ -97,7 +97,7 @@ TEST_F(WindowModes, DoubleClickSwitchesOnlyBetweenTheTwoWindowFormsOutsideTheLoc
         EXPECT_EQ(c.expectMode, gMode.appliedWindowMode);
         EXPECT_EQ(switched ? 1.0f : 3.4f, gView.zoom);
         EXPECT_EQ(switched ? 300 : c.lockout, gMouse.lockoutTimer);
-        EXPECT_EQ(switched ? 300 : 20, gFrame.sizePollMs);
+        EXPECT_EQ(switched ? 300 : 20, gFramePacing.sizePollMs);
         EXPECT_EQ(1, gMode.acceptDrops);
     }
 }

@@ -11,8 +11,10 @@
 #include "app/frame_loop.h"
 #include "app/image_load.h"
 #include "app/mouse_input.h"
-#include "app/startup.h"
+#include "app/shared_state.h"
 #include "app/view.h"
+#include "app/view_draw.h"
+#include "app/zoom_pan.h"
 #include "platform/fake/fake_kit.h"
 
 namespace {
@@ -326,7 +328,7 @@ TEST_F(ZoomPan, SamplingLabelRule)
         gLayout.pointerInSideZone = c.inSideZone;
         gView.zoom = c.zoom;
         gView.samplingMode = c.sampling;
-        gFrame.drawThisFrame = c.drawn;
+        gFramePacing.drawThisFrame = c.drawn;
         HandleSamplingSwitch();
         auto texts = FakeCallsNamed("DrawTextFormatted");
         std::string what = std::to_string(c.middleCounter) + " " + std::to_string(c.overlay) + " " +
