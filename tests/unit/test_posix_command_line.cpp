@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/frame_loop.h"
-#include "app/open_request.h"
+#include "app/shared_state.h"
 #include "platform/posix/command_line.h"
 #include "test_support.h"
 
