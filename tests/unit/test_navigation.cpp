@@ -23,12 +23,10 @@ namespace {
 
 const ColorValue White = 0xFFFFFF, Black = 0x000000, Red = 0xFF0000;
 
-class Navigation : public ::testing::Test {
+class Navigation : public ViewerUnitTest {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FakeKitReset();
-        ResetViewerState();
         SetWindowGeometry(1000, 600);
         gLayout.sideZoneWidth = 200;
         gLayout.pointerInSideZone = 1;
@@ -103,7 +101,7 @@ TEST_F(Navigation, StepDirectionAndRing)
         {0, 0, 16, 100, 2, 0, 1},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         SetList(c.count, c.start);
         Keys(c.left, c.right);
         gMouse.leftCounter = c.leftCounter;
@@ -141,7 +139,7 @@ TEST_F(Navigation, RepeatDelayFollowsTheHoldTime)
         {801, 0, 160}, {1200, 0, 160}, {1201, 0, 135}, {5000, 1, 135},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         Keys(0, c.arrow);
         gMouse.leftCounter = c.leftCounter;
         Frame();
@@ -154,7 +152,7 @@ TEST_F(Navigation, NothingActsDuringALockout)
 {
     for (int lockout : {-1, 1, 300}) {
         for (int arrow : {0, 1}) {
-            SetUp();
+            ResetForNextRow();
             SetBookmark("/pics/a.png");
             Keys(0, arrow);
             gMouse.lockoutTimer = lockout;
@@ -183,7 +181,7 @@ TEST_F(Navigation, ClickStepsOnlyWhenShownInASideZoneAndNotEnlarged)
         {1, 1, 1.02f, 0}, {0, 1, 1.0f, 0}, {1, 0, 1.0f, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         gMouse.pointerShown = c.shown;
         gLayout.pointerInSideZone = c.inSideZone;
         gView.zoom = c.zoom;
@@ -201,7 +199,7 @@ TEST_F(Navigation, ClickStepsOnlyWhenShownInASideZoneAndNotEnlarged)
 TEST_F(Navigation, PressAfterNavigatingIsNoDoubleClick)
 {
     for (int applies : {0, 1}) {
-        SetUp();
+        ResetForNextRow();
         gLayout.pointerInSideZone = applies;
         gMouse.msSinceLeftDown = 50;
         gMouse.leftCounter = -3;
@@ -221,7 +219,7 @@ TEST_F(Navigation, MarkerToggleAndItsBounds)
         {1, 1, 1}, {21, 21, 1}, {10, 10, 1}, {0, 10, 0}, {22, 10, 0}, {10, 0, 0}, {10, 22, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         gMouse.leftCounter = 16;
         gMouse.mouseX = c.x;
         gMouse.mouseY = c.y;
@@ -257,7 +255,7 @@ TEST_F(Navigation, MarkerClearsTheCurrentBookmarkWhole)
 TEST_F(Navigation, ShortBookmarkCountsAsNone)
 {
     for (const char* text : {"", "a", "ab"}) {
-        SetUp();
+        ResetForNextRow();
         SetBookmark(text);
         EXPECT_EQ(0, gNav.bookmarkSet) << text;
         gMouse.leftCounter = 16;
@@ -377,7 +375,7 @@ TEST_F(Navigation, ControlsShowNamePlaceMarkerAndArrows)
         {5, 0, 0, "(1/5)"}, {5, 4, 1, "(5/5)"},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         SetList(c.count, c.current);
         if (c.isBookmark) SetBookmark(gFiles.entries[c.current]);
         FakeSetTextWidth(c.place, 35);
@@ -480,7 +478,7 @@ TEST_F(Navigation, BookmarkLabelConditions)
         {0, 0, 1.0f, 1, 1, 5, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         SetList(c.count, 0);
         if (c.bookmark) SetBookmark("/pics/z.png");
         gFrame.drawThisFrame = c.drawn;
