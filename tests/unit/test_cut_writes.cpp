@@ -62,12 +62,10 @@ void HoldVersion(const Version& version)
     FakeSetWindowPosition(version.left, version.top);
 }
 
-class CutWrites : public ::testing::Test {
+class CutWrites : public ConfiguredViewerUnitTest {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FakeKitReset();
-        ResetViewerState();
         CreateSettingsFolders();
         ASSERT_EQ(1, gSettings.foldersUsable);
         // Both whole versions of both files, as the saves below write them.
@@ -119,7 +117,6 @@ protected:
         return names;
     }
 
-    TempConfigFolder config_;
     Bytes settingsVersions_[2];
     Bytes windowVersions_[2];
 };

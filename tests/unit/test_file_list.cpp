@@ -13,14 +13,8 @@
 
 namespace {
 
-class FileListTest : public ::testing::Test {
+class FileListTest : public ViewerUnitTest {
 protected:
-    void SetUp() override
-    {
-        FakeKitReset();
-        ResetViewerState();
-    }
-
     // Lists `folder` as an open of `openPath` would.
     void ListFolder(const std::string& folder, const std::string& openPath)
     {

@@ -43,12 +43,10 @@ std::vector<FakeCall> VersionLabelDraws(void)
     return draws;
 }
 
-class FrameLoop : public ::testing::Test {
+class FrameLoop : public ViewerUnitTest {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FakeKitReset();
-        ResetViewerState();
         StartUpKit();  // message processing needs a started kit
         FakeClearCalls();
     }

@@ -12,15 +12,14 @@
 #include "app/view.h"
 #include "app/window_mode.h"
 #include "platform/fake/fake_kit.h"
+#include "test_support.h"
 
 namespace {
 
-class ImageLoadTest : public ::testing::Test {
+class ImageLoadTest : public ViewerUnitTest {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FakeKitReset();
-        ResetViewerState();
         gDisplays.smallestDisplayHeight = 1080;  // caps the first fit at 972
         FakeSetClientSize(1200, 700);
     }
@@ -50,7 +49,7 @@ TEST_F(ImageLoadTest, FirstImageSetsTheWindowHeightAndTheFit)
         {1, 3000000, 972, 972.0f / 3000000.0f},  // w x h needs more than 32 bits
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         MakeCurrent("/p/a.png", c.width, c.height);
 
         LoadCurrentImage();

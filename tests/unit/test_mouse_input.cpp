@@ -7,19 +7,14 @@
 #include "app/shared_state.h"
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
+#include "test_support.h"
 
 namespace {
 
 enum { Left = 1, Right = 2, Middle = 4 };
 
-class MouseInput : public ::testing::Test {
+class MouseInput : public ViewerUnitTest {
 protected:
-    void SetUp() override
-    {
-        FakeKitReset();
-        ResetViewerState();
-    }
-
     // One pass of the mouse stages with the given buttons and frame duration.
     void Pass(int buttons, int frameMs, int notches = 0)
     {
@@ -180,7 +175,7 @@ TEST_F(MouseInput, RightPressDuringALockoutSwitchesOnOnceItRunsOut)
         {300, 0},  // the hold passes 300 ms first and keeps the timer up
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         Pass(0, 0);
         RunOutLockout();
         gMouse.lockoutTimer = c.lockout;
@@ -234,7 +229,7 @@ TEST_F(MouseInput, DoubleClickWindow)
         {{10}, 0}, {{11}, 1}, {{229}, 1}, {{230}, 0}, {{17}, 1}, {{100, 129}, 1}, {{100, 100, 30}, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         Pass(0, 0);
         Pass(Left, 16);
         EXPECT_EQ(0, gMouse.doubleClick);

@@ -22,12 +22,10 @@ namespace {
 
 const ColorValue White = 0xFFFFFF, Black = 0x000000, Red = 0xFF0000;
 
-class Navigation : public ::testing::Test {
+class Navigation : public ViewerUnitTest {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FakeKitReset();
-        ResetViewerState();
         SetWindowGeometry(1000, 600);
         gLayout.sideZoneWidth = 200;
         gLayout.pointerInSideZone = 1;
@@ -102,7 +100,7 @@ TEST_F(Navigation, StepDirectionAndRing)
         {0, 0, 16, 100, 2, 0, 1},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         SetList(c.count, c.start);
         Keys(c.left, c.right);
         gMouse.leftCounter = c.leftCounter;
@@ -140,7 +138,7 @@ TEST_F(Navigation, RepeatDelayFollowsTheHoldTime)
         {801, 0, 160}, {1200, 0, 160}, {1201, 0, 135}, {5000, 1, 135},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         Keys(0, c.arrow);
         gMouse.leftCounter = c.leftCounter;
         Frame();
@@ -153,7 +151,7 @@ TEST_F(Navigation, NothingActsDuringALockout)
 {
     for (int lockout : {-1, 1, 300}) {
         for (int arrow : {0, 1}) {
-            SetUp();
+            ResetForNextRow();
             SetBookmark("/pics/a.png");
             Keys(0, arrow);
             gMouse.lockoutTimer = lockout;
@@ -182,7 +180,7 @@ TEST_F(Navigation, ClickStepsOnlyWhenShownInASideZoneAndNotEnlarged)
         {1, 1, 1.02f, 0}, {0, 1, 1.0f, 0}, {1, 0, 1.0f, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         gMouse.pointerShown = c.shown;
         gLayout.pointerInSideZone = c.inSideZone;
         gView.zoom = c.zoom;
@@ -200,7 +198,7 @@ TEST_F(Navigation, ClickStepsOnlyWhenShownInASideZoneAndNotEnlarged)
 TEST_F(Navigation, PressAfterNavigatingIsNoDoubleClick)
 {
     for (int applies : {0, 1}) {
-        SetUp();
+        ResetForNextRow();
         gLayout.pointerInSideZone = applies;
         gMouse.msSinceLeftDown = 50;
         gMouse.leftCounter = -3;
@@ -220,7 +218,7 @@ TEST_F(Navigation, MarkerToggleAndItsBounds)
         {1, 1, 1}, {21, 21, 1}, {10, 10, 1}, {0, 10, 0}, {22, 10, 0}, {10, 0, 0}, {10, 22, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         gMouse.leftCounter = 16;
         gMouse.mouseX = c.x;
         gMouse.mouseY = c.y;
@@ -256,7 +254,7 @@ TEST_F(Navigation, MarkerClearsTheCurrentBookmarkWhole)
 TEST_F(Navigation, ShortBookmarkCountsAsNone)
 {
     for (const char* text : {"", "a", "ab"}) {
-        SetUp();
+        ResetForNextRow();
         SetBookmark(text);
         EXPECT_EQ(0, gNav.bookmarkSet) << text;
         gMouse.leftCounter = 16;
@@ -402,7 +400,7 @@ TEST_F(Navigation, ControlsShowNamePlaceMarkerAndArrows)
         {5, 0, 0, "(1/5)"}, {5, 4, 1, "(5/5)"},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         SetList(c.count, c.current);
         if (c.isBookmark) SetBookmark(gFiles.entries[c.current]);
         FakeSetTextWidth(c.place, 35);
@@ -505,7 +503,7 @@ TEST_F(Navigation, BookmarkLabelConditions)
         {0, 0, 1.0f, 1, 1, 5, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         SetList(c.count, 0);
         if (c.bookmark) SetBookmark("/pics/z.png");
         gFramePacing.drawThisFrame = c.drawn;

@@ -19,14 +19,8 @@
 
 namespace {
 
-class OpenRequestTest : public ::testing::Test {
+class OpenRequestTest : public ViewerUnitTest {
 protected:
-    void SetUp() override
-    {
-        FakeKitReset();
-        ResetViewerState();
-    }
-
     // As the command line or a bookmark jump asks for an open.
     void RequestOpen(const std::string& path)
     {
@@ -75,8 +69,7 @@ TEST_F(OpenRequestTest, PathClassDecidesTheFolder)
         {"/x/old.lnk.d", -1, "/", ""},
     };
     for (const Case& c : cases) {
-        FakeKitReset();
-        ResetViewerState();
+        ResetForNextRow();
         RequestOpen(c.path);
         EXPECT_EQ(c.pathClass, ClassifyOpenPath()) << c.path;
 

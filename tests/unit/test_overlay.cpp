@@ -15,6 +15,7 @@
 #include "app/view.h"
 #include "platform/fake/fake_kit.h"
 #include "platform/kit.h"
+#include "test_support.h"
 
 namespace {
 
@@ -115,12 +116,10 @@ std::vector<Line> LinesAtFullStrength(void)
     return lines;
 }
 
-class OverlayTest : public ::testing::Test {
+class OverlayTest : public ViewerUnitTest {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FakeKitReset();
-        ResetViewerState();
         gDraw.colorWhite = White;
         gDraw.colorBlack = Black;
         gDraw.colorRed = Red;
@@ -518,7 +517,7 @@ TEST_F(OverlayTest, ClickRegionsAreOpenBandsTestedInOrder)
         {1000, 42, 350, 22, Flip},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         ShowImage(c.clientW, c.clientH, c.clientW / 2, c.clientH / 2);  // fit scale 2
         ClickAt(c.x, c.y);
         std::string at = std::to_string(c.clientW) + "x" + std::to_string(c.clientH) + " at " +

@@ -46,14 +46,8 @@ Bytes ForeignBytes(size_t size)
     return bytes;
 }
 
-class SettingsFiles : public ::testing::Test {
+class SettingsFiles : public ConfiguredViewerUnitTest {
 protected:
-    void SetUp() override
-    {
-        FakeKitReset();
-        ResetViewerState();
-    }
-
     // Forgets everything in memory, as a new run would, and reads both files.
     void StartNewRun()
     {
@@ -62,8 +56,6 @@ protected:
         LoadWindowFile();
         LoadSettingsFile();
     }
-
-    TempConfigFolder config_;
 };
 
 TEST_F(SettingsFiles, FirstRunStartsOnDefaultsAndClosingWritesBothFilesWhole)

@@ -33,12 +33,10 @@ std::vector<unsigned char> WindowFile(int mode, int width, int height, int left,
     return bytes;
 }
 
-class StartUp : public ::testing::Test {
+class StartUp : public ConfiguredViewerUnitTest {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FakeKitReset();
-        ResetViewerState();
         CreateSettingsFolders();
         ASSERT_EQ(1, gSettings.foldersUsable);
         usableSettings_ = gSettings;
@@ -61,7 +59,6 @@ protected:
         if (bytes != nullptr) WriteFileBytes(config_.WindowFile(), *bytes);
     }
 
-    TempConfigFolder config_;
     SettingsState usableSettings_;
 };
 

@@ -1,5 +1,6 @@
 // Helpers shared by the unit tests: the file helpers of test_files.h, a
-// private configuration folder and the recorded kit calls as text.
+// private configuration folder, the fixture every test of the viewer's logic
+// starts from, and the recorded kit calls as text.
 #ifndef PIXAVEL_TESTS_UNIT_TEST_SUPPORT_H
 #define PIXAVEL_TESTS_UNIT_TEST_SUPPORT_H
 
@@ -10,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "app/frame_loop.h"
 #include "platform/fake/fake_kit.h"
 #include "tests/test_files.h"
 
@@ -44,6 +48,32 @@ private:
     ScratchFolder root_;
     std::string old_;
     bool hadOld_ = false;
+};
+
+// A test of the viewer's logic starts with the fake kit and every module's
+// state as at program start, plus what its fixture sets up in SetUpState().
+// A table-driven test calls ResetForNextRow() before each row, so every row
+// starts as a whole test does.
+class ViewerUnitTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetForNextRow(); }
+
+    void ResetForNextRow()
+    {
+        FakeKitReset();
+        ResetViewerState();
+        SetUpState();
+    }
+
+    // What the fixture adds on top of the fresh kit and viewer.
+    virtual void SetUpState() {}
+};
+
+// The same with a private configuration folder for the whole test, shared
+// by its rows.
+class ConfiguredViewerUnitTest : public ViewerUnitTest {
+protected:
+    TempConfigFolder config_;
 };
 
 // The recorded kit calls as "Name(1,2)" texts (integer arguments only), or

@@ -9,17 +9,16 @@
 #include "app/view.h"
 #include "app/view_draw.h"
 #include "platform/fake/fake_kit.h"
+#include "test_support.h"
 
 namespace {
 
 const KitHandle kImage = 42;
 
-class ViewDrawTest : public ::testing::Test {
+class ViewDrawTest : public ViewerUnitTest {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FakeKitReset();
-        ResetViewerState();
         gDraw.colorBlack = 0x000001;  // distinct values, to tell the fills apart
         gDraw.colorGray = 0x505050;
         gDraw.colorWhite = 0xFFFFFF;

@@ -13,14 +13,7 @@
 
 namespace {
 
-class WindowModes : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FakeKitReset();
-        ResetViewerState();
-    }
-};
+class WindowModes : public ViewerUnitTest {};
 
 TEST_F(WindowModes, ApplyingAFormMakesItsCallsInOrder)
 {

@@ -16,15 +16,14 @@
 #include "app/view_draw.h"
 #include "app/zoom_pan.h"
 #include "platform/fake/fake_kit.h"
+#include "test_support.h"
 
 namespace {
 
-class ZoomPan : public ::testing::Test {
+class ZoomPan : public ViewerUnitTest {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FakeKitReset();
-        ResetViewerState();
         gFiles.count = 1;
         SetImage(200, 150, 800, 600);
     }
@@ -102,7 +101,7 @@ TEST_F(ZoomPan, StepsAndSnapsAcrossTheFittedSize)
         {0.39f, 12, 1.0, 10}, {1.41f, -2, 1.0, 10},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         gView.zoom = c.start;
         Frame(c.notches);
         EXPECT_NEAR(c.expectedZoom, gView.zoom, 1e-6) << c.start << " by " << c.notches;
@@ -157,7 +156,7 @@ TEST_F(ZoomPan, DragPansOnlyWhileEnlarged)
         {0.5f, 16, 0, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         gView.zoom = c.zoom;
         gView.panX = 30;
         gView.panY = -20;
@@ -184,7 +183,7 @@ TEST_F(ZoomPan, WheelKeepsThePointUnderThePointerInPlace)
         {200, 150, 1.0f, 3, 650, 120},  // from the fitted size, centred, to enlarged
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         SetImage(c.w, c.h, 800, 600);
         gView.zoom = c.zoom;
         gView.panX = c.zoom > 1.01f ? 30 : 0;
@@ -322,7 +321,7 @@ TEST_F(ZoomPan, SamplingLabelRule)
         {5, 1, 1, 1.0f, 0, 0, ""},             // not a drawn frame
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         gMouse.middleCounter = c.middleCounter;
         gView.overlayMode = c.overlay;
         gLayout.pointerInSideZone = c.inSideZone;
