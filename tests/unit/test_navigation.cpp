@@ -366,7 +366,7 @@ TEST_F(Navigation, StepUpdatesTheMarkerWhenTheImageDecodes)
         {"/pics/c.png", false, 1},
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetForNextRow();
         SetBookmark(c.bookmark);
         if (c.decodes) FakeAddImageFile("/pics/d.png", FakeImageFile{8, 8, 0, {}});
         Keys(0, 1);  // from c.png on to d.png

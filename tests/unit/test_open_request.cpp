@@ -134,7 +134,7 @@ TEST_F(OpenRequestTest, OpensTheNamedImageWithItsFolder)
 TEST_F(OpenRequestTest, OpenUpdatesTheMarkerWhenTheImageDecodes)
 {
     for (bool decodes : {true, false}) {
-        SetUp();
+        ResetForNextRow();
         ScratchFolder folder;
         std::string path = decodes ? AddImage(folder, "a.png") : folder.AddFile("a.png");
         CopyTextBounded(gSettings.pathSlots[BookmarkSlot], PathBufferSize, path.c_str());
