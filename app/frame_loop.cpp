@@ -71,7 +71,7 @@ int ViewerMain(const char* commandLine)
     // A kit that failed to start has no window, so the first message
     // processing below reports failure and the loop never runs.
     InitializeViewer();
-    SetDefaultFontSize(17);
+    SetDefaultFontSize(FontSizePx);
     LoadSettingsFile();
     CreateDrawingResources();
     RefreshBookmarkFlags();
@@ -109,7 +109,7 @@ int RunFramePass(void)
     UpdatePointerVisibility();
     DrawBackgroundAndImage();
     ReadNavigationInput();
-    if (gView.overlayMode == 1) {
+    if (gView.overlayMode == OverlayOn) {
         DrawOverlay();
         HandleOverlayClicks();
     } else {

@@ -21,8 +21,6 @@ void ResetImageState(void)
 
 namespace {
 
-enum { PremultiplyFilter = 11 };
-
 void ReleaseCurrentImage(void)
 {
     if (gImage.drawableImage != -1) {
@@ -39,7 +37,7 @@ void ReleaseCurrentImage(void)
 // proportions at the current width, at most 0.9 of the smallest display.
 void FitWindowHeightToImage(void)
 {
-    if (gMode.windowMode != 1) {
+    if (gMode.windowMode != WindowModeBorderless) {
         int width = 0, unusedHeight = 0;
         QueryClientSize(&width, &unusedHeight);
         // The product is taken in 64 bits: a very tall image would overflow
@@ -90,14 +88,14 @@ int LoadCurrentImage(void)
         return 0;
     }
     gImage.pixelBuffer = pixelBuffer;
-    gImage.transparencyFlag = ClassifyPixelAlpha(pixelBuffer) != 0 ? 1 : 0;
+    gImage.transparencyFlag = ClassifyPixelAlpha(pixelBuffer) != KitAlphaAbsent ? 1 : 0;
 
     // When the drawable image cannot be made, the previous size stays and the
     // pixel buffer stays loaded for the readout.
     KitHandle image = CreateImageFromPixelBuffer(pixelBuffer);
     if (image >= 0) {
         gImage.drawableImage = image;
-        ApplyImageFilter(image, PremultiplyFilter);
+        ApplyImageFilter(image, KitFilterPremultiply);
         QueryImageSize(image, &gImage.imageW, &gImage.imageH);
     }
     SetPremultiplyOnLoad(1);

@@ -10,9 +10,6 @@
 MouseState gMouse;
 
 enum {
-    ButtonLeft = 1,
-    ButtonRight = 2,
-    ButtonMiddle = 4,
     DoubleClickMinMs = 11,   // the shortest up time that still pairs two presses
     DoubleClickMaxMs = 229,  // the longest
 };
@@ -70,13 +67,13 @@ static void UpdateRightButton(int down)
 static void SwitchOverlay(int rightDown)
 {
     if (gMouse.lockoutTimer != 0) return;
-    if (gView.overlayMode == 0) {
+    if (gView.overlayMode == OverlayOff) {
         if (rightDown) {
-            gView.overlayMode = 1;
+            gView.overlayMode = OverlayOn;
             gMouse.lockoutTimer = LockoutMs;
         }
     } else if (gMouse.rightCounter == -1) {
-        gView.overlayMode = 0;
+        gView.overlayMode = OverlayOff;
         gMouse.lockoutTimer = LockoutMs;
     }
 }
@@ -105,9 +102,9 @@ void UpdateMouseInput(void)
 {
     int buttons = ReadMouseButtons();
     ReadPointerPosition();
-    UpdateButtonCounter(&gMouse.leftCounter, (buttons & ButtonLeft) != 0, gFramePacing.frameMs);
-    UpdateButtonCounter(&gMouse.middleCounter, (buttons & ButtonMiddle) != 0, 1);
-    int rightDown = (buttons & ButtonRight) != 0;
+    UpdateButtonCounter(&gMouse.leftCounter, (buttons & KitButtonLeft) != 0, gFramePacing.frameMs);
+    UpdateButtonCounter(&gMouse.middleCounter, (buttons & KitButtonMiddle) != 0, 1);
+    int rightDown = (buttons & KitButtonRight) != 0;
     UpdateRightButton(rightDown);
     SwitchOverlay(rightDown);
     GateWheel();

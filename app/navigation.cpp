@@ -51,8 +51,8 @@ void RefreshBookmarkFlags(void)
 
 void ReadNavigationInput(void)
 {
-    gNav.rightArrowDown = IsKeyDown(KeyRightArrow) != 0;
-    gNav.leftArrowDown = IsKeyDown(KeyLeftArrow) != 0;
+    gNav.rightArrowDown = IsKeyDown(KitKeyRightArrow) != 0;
+    gNav.leftArrowDown = IsKeyDown(KitKeyLeftArrow) != 0;
 }
 
 static int PointerOnMarker(void)
@@ -176,7 +176,7 @@ static void DrawBookmarkMarker(void)
 
 void DrawNavigationControls(void)
 {
-    SetBlend(BlendPremultiplied, NavigationOpacity);
+    SetBlend(KitBlendPremultiplied, NavigationOpacity);
     if (gFiles.count > 0 && gLayout.pointerInSideZone == 1) {
         DrawBookmarkMarker();
         DrawTextFormatted(23, 0, gDraw.colorWhite, gDraw.overlayFont, "%.*s",
@@ -188,13 +188,13 @@ void DrawNavigationControls(void)
         DrawSideArrow(0, gWindow.centreY, 1);
         DrawSideArrow(gWindow.clientWidth, gWindow.centreY, -1);
     }
-    SetBlend(BlendPremultiplied, FullOpacity);
+    SetBlend(KitBlendPremultiplied, FullOpacity);
 }
 
 void DrawBookmarkLabel(void)
 {
     if (!gFramePacing.drawThisFrame) return;
-    if (gView.overlayMode != 0 || !IsZoomBelowEnlarged() || gNav.bookmarkSet != 1) return;
+    if (gView.overlayMode != OverlayOff || !IsZoomBelowEnlarged() || gNav.bookmarkSet != 1) return;
     if (gLayout.pointerInSideZone != 1 && gFiles.count != 0) return;
     int width = MeasureTextFormatted(gDraw.overlayFont, "BOOKMARK");
     DrawTextFormatted(gWindow.clientWidth - width, 0, gDraw.colorWhite, gDraw.overlayFont, "BOOKMARK");

@@ -3,8 +3,6 @@
 #ifndef PIXAVEL_APP_NAVIGATION_H
 #define PIXAVEL_APP_NAVIGATION_H
 
-enum { KeyLeftArrow = 203, KeyRightArrow = 205 };
-
 struct NavigationState {
     int bookmarkSet;        // 1 when the bookmark's text is longer than 2 bytes
     int currentIsBookmark;  // 1 when the current entry is the bookmark

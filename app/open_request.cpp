@@ -19,9 +19,9 @@ struct PathClassText {
 
 // Searched in this order, letter case counting; the first text found decides.
 const PathClassText kPathClassTexts[] = {
-    {".bmp", 1}, {".png", 2}, {".jpg", 3}, {".jpeg", 4},
-    {".BMP", 1}, {".PNG", 2}, {".JPG", 3}, {".JPEG", 4},
-    {".lnk", -1},
+    {".bmp", PathClassBmp}, {".png", PathClassPng}, {".jpg", PathClassJpg}, {".jpeg", PathClassJpeg},
+    {".BMP", PathClassBmp}, {".PNG", PathClassPng}, {".JPG", PathClassJpg}, {".JPEG", PathClassJpeg},
+    {".lnk", PathClassShortcut},
 };
 
 // 1 when a request waits: the command line or a bookmark jump already in
@@ -41,7 +41,7 @@ void DeriveFolderPath(int pathClass)
 {
     char* folder = gOpen.folderPath;
     int length = CopyTextBounded(folder, PathBufferSize, gOpen.openPath);
-    if (pathClass > 0) {
+    if (pathClass >= PathClassBmp) {  // an image
         char* slash = strrchr(folder, '/');
         if (slash != NULL) slash[1] = '\0';
     } else if (length + 1 < PathBufferSize) {
@@ -58,7 +58,7 @@ int ClassifyOpenPath(void)
 {
     for (const PathClassText& entry : kPathClassTexts)
         if (strstr(gOpen.openPath, entry.text) != NULL) return entry.pathClass;
-    return 0;
+    return PathClassOther;
 }
 
 void FollowShortcut(void)
@@ -82,7 +82,7 @@ void HandleOpenRequest(void)
     gOpen.openRequested = 0;
 
     int pathClass = ClassifyOpenPath();
-    if (pathClass < 0) {
+    if (pathClass == PathClassShortcut) {
         FollowShortcut();
         pathClass = ClassifyOpenPath();
     }

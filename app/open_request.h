@@ -5,8 +5,19 @@
 #ifndef PIXAVEL_APP_OPEN_REQUEST_H
 #define PIXAVEL_APP_OPEN_REQUEST_H
 
+// What ClassifyOpenPath finds a path to be by the text it holds: a shortcut,
+// anything else (a folder), or an image; the image classes are the positive
+// ones.
+enum {
+    PathClassShortcut = -1,  // ".lnk"
+    PathClassOther = 0,
+    PathClassBmp = 1,
+    PathClassPng = 2,
+    PathClassJpg = 3,
+    PathClassJpeg = 4,
+};
+
 void HandleOpenRequest(void);
-// 1..4 an image (.bmp .png .jpg .jpeg), -1 a shortcut, 0 anything else.
 int ClassifyOpenPath(void);
 // Replaces openPath by the shortcut's target; empty when it cannot be
 // followed.

@@ -102,7 +102,7 @@ void DrawGridLines(const OverlayPlacement& p, int vertical)
 void DrawPixelGrid(const OverlayPlacement& p)
 {
     if (p.gridLevel == 0) return;
-    SetBlend(BlendPremultiplied, (p.gridLevel - 3) * 15);
+    SetBlend(KitBlendPremultiplied, (p.gridLevel - 3) * 15);
     DrawGridLines(p, 1);
     DrawGridLines(p, 0);
 }
@@ -170,9 +170,9 @@ void DrawMeasuringRectangle(const OverlayPlacement& p)
     int qx = ScreenPosition(gMouse.pressPixelX, p.scale, p.left);
     int qy = ScreenPosition(gMouse.pressPixelY, p.scale, p.top);
 
-    SetBlend(BlendPremultiplied, MeasureFillOpacity);
+    SetBlend(KitBlendPremultiplied, MeasureFillOpacity);
     if (measuring) DrawRectangle(cx, cy, qx, qy, gDraw.colorRed, 1);
-    SetBlend(BlendPremultiplied, LineOpacity);
+    SetBlend(KitBlendPremultiplied, LineOpacity);
     if (!measuring) return;
     DrawRectangle(cx, cy, qx, qy, gDraw.colorWhite, 0);
     float cursorTop = static_cast<float>(gView.cursorPixelY) * p.scale + static_cast<float>(p.top);
@@ -199,8 +199,8 @@ void DrawCentredLabel(const char* label, double widthFraction, int y)
 
 const char* BackgroundLabel(void)
 {
-    if (gView.background == 0) return "BLACK";
-    if (gView.background == 1) return "GRAY";
+    if (gView.background == BackgroundBlack) return "BLACK";
+    if (gView.background == BackgroundGray) return "GRAY";
     return "WHITE";
 }
 
@@ -250,7 +250,7 @@ void HandleBottomRowClick(void)
     else if (InBand(x, 0.65))
         gView.quarterTurns = NextInCycle(gView.quarterTurns, 3);
     else if (x > gWindow.clientWidth - SideButtonWidth)
-        gView.background = NextInCycle(gView.background, 2);
+        gView.background = NextInCycle(gView.background, BackgroundWhite);
     else
         return;
     gMouse.lockoutTimer = LockoutMs;
@@ -262,7 +262,7 @@ void DrawOverlay(void)
 {
     if (!gFramePacing.drawThisFrame) return;
 
-    SetBlend(BlendPremultiplied, DimOpacity);
+    SetBlend(KitBlendPremultiplied, DimOpacity);
     DrawRectangle(0, 0, gWindow.clientWidth, gWindow.clientHeight, gDraw.colorBlack, 1);
 
     OverlayPlacement placement = DerivePlacement();
@@ -270,7 +270,7 @@ void DrawOverlay(void)
     // frame, grid and readouts count in the unturned placement.
     if (gView.quarterTurns == 0) {
         DrawPixelGrid(placement);
-        SetBlend(BlendPremultiplied, LineOpacity);
+        SetBlend(KitBlendPremultiplied, LineOpacity);
         DrawFrameAndCross(placement);
         DrawCursorLines(placement);
         DrawPositionTexts();
@@ -278,7 +278,7 @@ void DrawOverlay(void)
     }
     DrawMeasuringRectangle(placement);
     DrawButtonLabels();
-    SetBlend(BlendPremultiplied, FullOpacity);
+    SetBlend(KitBlendPremultiplied, FullOpacity);
 }
 
 void HandleOverlayClicks(void)

@@ -14,9 +14,9 @@
 #include "app/path_buffer.h"
 #include "platform/kit.h"
 
-// The kit's premultiplied-alpha blend mode, the one every drawing stage uses,
-// and the opacity that draws at full strength.
-enum { BlendPremultiplied = 17, FullOpacity = 255 };
+// Every drawing stage blends with the kit's KitBlendPremultiplied; this
+// opacity draws at full strength.
+enum { FullOpacity = 255 };
 
 struct DisplaySizes {
     int primaryDisplayWidth;    // the primary display (1920 until measured)
@@ -39,14 +39,17 @@ extern WindowGeometry gWindow;
 // Records a client size and its centre.
 void SetWindowGeometry(int clientWidth, int clientHeight);
 
-enum { TextRowHeight = 22 };  // pixels from one text row to the next
+enum {
+    TextRowHeight = 22,  // pixels from one text row to the next
+    FontSizePx = 17,     // the size of every text the viewer draws, in pixels
+};
 
 struct DrawingResources {
     ColorValue colorWhite;  // 255, 255, 255
     ColorValue colorBlack;  // 0, 0, 0
     ColorValue colorGray;   // 80, 80, 80
     ColorValue colorRed;    // 255, 0, 0
-    KitHandle overlayFont;  // every text of the viewer: 17 px, edged
+    KitHandle overlayFont;  // every text of the viewer: FontSizePx, edged
 };
 extern DrawingResources gDraw;
 

@@ -14,10 +14,8 @@ enum {
     MinBackBufferSide = 720,  // the back buffer is never smaller on either side
     MinSavedWindowSide = 30,  // a saved side must exceed this to be used
     ProductVersion = 301,
-    WindowIconResource = 1002,
-    CodePageUtf8 = 65001,
-    DrawToBackBuffer = -2,
     TitleSize = 256,
+    FontThickness = 9,  // the heaviest on the kit's 0..9 scale: a bold face
 };
 
 const char* const ProductName = "Pixavel";
@@ -32,14 +30,15 @@ void RequestWindowGeometry(int windowMode)
                       Larger(gDisplays.largestDisplayHeight, MinBackBufferSide));
     int defaultWidth = static_cast<int>(gDisplays.smallestDisplayWidth * 0.75);
     int defaultHeight = static_cast<int>(gDisplays.smallestDisplayHeight * 0.75);
-    bool windowed = windowMode < 2;
+    bool windowed = windowMode < WindowModeFullScreen;
 
     if (windowed) {
-        ChangeWindowMode(1);
-        SetScreenMode(gWindow.clientWidth, gWindow.clientHeight, 32, 60);
+        ChangeWindowMode(KitWindowed);
+        SetScreenMode(gWindow.clientWidth, gWindow.clientHeight, ScreenColorBits, ScreenRefreshHz);
     } else {
         // The kit starts in its own full-screen presentation.
-        SetScreenMode(gDisplays.primaryDisplayWidth, gDisplays.primaryDisplayHeight, 32, 60);
+        SetScreenMode(gDisplays.primaryDisplayWidth, gDisplays.primaryDisplayHeight, ScreenColorBits,
+                      ScreenRefreshHz);
     }
     SetWindowResizable(1, 0);
 
@@ -70,7 +69,7 @@ int InitializeViewer(void)
     LoadWindowFile();
 
     setlocale(LC_ALL, "C.UTF-8");
-    SetCharCode(CodePageUtf8);
+    SetCharCode(KitCodePageUtf8);
     SetLogFileOutput(0);
     SetRunWhenInactive(1);
 
@@ -78,10 +77,10 @@ int InitializeViewer(void)
     snprintf(windowTitle, sizeof windowTitle, "%s%s%d", ProductName, " v", ProductVersion);
     SetWindowTitle(windowTitle);
     SetWindowClassName(ProductName);
-    SetWindowIconResource(WindowIconResource);
+    SetWindowIconResource(KitIconBuiltIn);
 
     MeasureDisplays();
-    gMode.windowMode = gSettings.windowFileRead == 1 ? ReadRecordInt(gSettings.windowRecord, 0) : 0;
+    gMode.windowMode = gSettings.windowFileRead == 1 ? ReadRecordInt(gSettings.windowRecord, 0) : WindowModeFramed;
     RequestWindowGeometry(gMode.windowMode);
     SetWindowScale(1.0, -1.0);
 
@@ -91,8 +90,8 @@ int InitializeViewer(void)
     SetFontCachePremultiplied(1);
     SetResetGraphicsOnModeChange(0);
     SetCloseButtonEndsProgram(0);
-    SetBlend(BlendPremultiplied, FullOpacity);
-    SelectDrawTarget(DrawToBackBuffer);
+    SetBlend(KitBlendPremultiplied, FullOpacity);
+    SelectDrawTarget(KitTargetBackBuffer);
     ApplyWindowMode(1);
     return 0;
 }
@@ -128,6 +127,7 @@ void CreateDrawingResources(void)
     gDraw.colorBlack = MakeColor(0, 0, 0);
     gDraw.colorGray = MakeColor(80, 80, 80);
     gDraw.colorRed = MakeColor(255, 0, 0);
-    gDraw.overlayFont = CreateFontToHandle("Meiryo UI", 17, 9, 3, -1, -1, 0, -1);
+    gDraw.overlayFont = CreateFontToHandle("Meiryo UI", FontSizePx, FontThickness,
+                                           KitFontEdged | KitFontAntialiased, -1, -1, 0, -1);
     ApplySamplingMode();
 }

@@ -22,11 +22,14 @@ int NextInCycle(int value, int last) { return value >= last ? 0 : value + 1; }
 
 int IsBetween(int value, int low, int high) { return low <= value && value <= high; }
 
-void ApplySamplingMode(void) { SetSamplingMode(gView.samplingMode != 0 ? 1 : 0); }
+void ApplySamplingMode(void)
+{
+    SetSamplingMode(gView.samplingMode != KitSamplingNearest ? KitSamplingBilinear : KitSamplingNearest);
+}
 
 void SwitchSamplingMode(void)
 {
-    gView.samplingMode = NextInCycle(gView.samplingMode, 1);
+    gView.samplingMode = NextInCycle(gView.samplingMode, KitSamplingBilinear);
     ApplySamplingMode();
 }
 

@@ -6,15 +6,33 @@
 #ifndef PIXAVEL_APP_VIEW_H
 #define PIXAVEL_APP_VIEW_H
 
+// The background colours, as the settings file stores them; the value read
+// from the file may be any other number too.
+enum {
+    BackgroundBlack = 0,
+    BackgroundGray = 1,
+    BackgroundWhite = 2,
+};
+
+// The inspection overlay's switch.
+enum {
+    OverlayOff = 0,
+    OverlayOn = 1,
+};
+
+// The sampling mode is stored as the kit's own code (KitSamplingNearest,
+// KitSamplingBilinear in platform/kit.h), so the settings file, the view
+// and the kit share one set of values.
+
 struct ViewState {
     float zoom;          // factor on top of fitScale; 1.0 shows the image fitted
     float fitScale;      // min(client width / image width, height / height)
     int panX, panY;      // screen pixels the image's middle is moved by
     int quarterTurns;    // 0..3 clockwise quarter turns
     int flip;            // 1: mirrored left to right
-    int samplingMode;    // 0 nearest, 1 bilinear (as read from the settings)
-    int background;      // 0 black, 1 grey, 2 white
-    int overlayMode;     // 1 while the inspection overlay is on
+    int samplingMode;    // a KitSampling mode, or any number the settings held
+    int background;      // a Background colour, or any number the settings held
+    int overlayMode;     // OverlayOn while the inspection overlay is on
     int cursorPixelX;    // image pixel boundary nearest the pointer
     int cursorPixelY;
     int zoomHoldFrames;  // frames without wheel input the snap still holds
@@ -40,8 +58,8 @@ int IsZoomBelowEnlarged(void);
 
 // Steps the sampling to the next mode and hands it to the kit.
 void SwitchSamplingMode(void);
-// Hands the kit the sampling the view's mode stands for: any mode but 0 is
-// bilinear.
+// Hands the kit the sampling the view's mode stands for: any mode but
+// KitSamplingNearest is bilinear.
 void ApplySamplingMode(void);
 
 // value + 1, or 0 once past `last`; a value read from a file may be anything,

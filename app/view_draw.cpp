@@ -14,8 +14,8 @@ enum { SamplingLabelFrames = 14 };  // frames after a middle release the label s
 
 ColorValue BackgroundColor(void)
 {
-    if (gView.background == 1) return gDraw.colorGray;
-    if (gView.background == 2) return gDraw.colorWhite;
+    if (gView.background == BackgroundGray) return gDraw.colorGray;
+    if (gView.background == BackgroundWhite) return gDraw.colorWhite;
     return gDraw.colorBlack;
 }
 
@@ -40,7 +40,7 @@ int OddOffset(int imageSide, float scale)
 int SamplingLabelWanted(void)
 {
     if (gMouse.middleCounter >= -SamplingLabelFrames) return 1;
-    if (gView.overlayMode != 0) return 1;
+    if (gView.overlayMode != OverlayOff) return 1;
     return gLayout.pointerInSideZone && IsZoomBelowEnlarged();
 }
 
@@ -71,9 +71,9 @@ void HandleSamplingSwitch(void)
 {
     if (gMouse.middleCounter == 1) SwitchSamplingMode();
     if (!gFramePacing.drawThisFrame || !SamplingLabelWanted()) return;
-    if (gView.samplingMode != 0 && gView.samplingMode != 1) return;
-    SetBlend(BlendPremultiplied, 200);
+    if (gView.samplingMode != KitSamplingNearest && gView.samplingMode != KitSamplingBilinear) return;
+    SetBlend(KitBlendPremultiplied, 200);
     DrawTextFormatted(0, gWindow.clientHeight - TextRowHeight, gDraw.colorWhite, gDraw.overlayFont,
-                      gView.samplingMode == 0 ? "NEAREST" : "BILINEAR");
-    SetBlend(BlendPremultiplied, FullOpacity);
+                      gView.samplingMode == KitSamplingNearest ? "NEAREST" : "BILINEAR");
+    SetBlend(KitBlendPremultiplied, FullOpacity);
 }

@@ -10,14 +10,6 @@ WindowModeState gMode;
 
 namespace {
 
-enum {
-    ModeFramed = 0,
-    ModeBorderless = 1,
-    ModeFullScreen = 2,
-    ShowMaximized = 3,
-    ShowRestored = 9,
-};
-
 // Replacing the window's styles drops its accept-files flag; switching drops
 // off before and on after the change sets it again.
 void SuspendDrops(void)
@@ -32,9 +24,9 @@ void ResumeDrops(void)
 
 void EnterFullScreen(void)
 {
-    ChangeWindowMode(0);
-    SetScreenMode(gDisplays.primaryDisplayWidth, gDisplays.primaryDisplayHeight, 32, 60);
-    gMode.appliedWindowMode = ModeFullScreen;
+    ChangeWindowMode(KitFullScreen);
+    SetScreenMode(gDisplays.primaryDisplayWidth, gDisplays.primaryDisplayHeight, ScreenColorBits, ScreenRefreshHz);
+    gMode.appliedWindowMode = WindowModeFullScreen;
     ShowMouseCursor(1);
 }
 
@@ -43,9 +35,9 @@ void EnterFullScreen(void)
 void EnterBorderless(void)
 {
     SuspendDrops();
-    gMode.appliedWindowMode = ModeBorderless;
-    SetWindowBorderless(GetKitWindowHandle(), 1);
-    ShowWindowState(GetKitWindowHandle(), ShowMaximized);
+    gMode.appliedWindowMode = WindowModeBorderless;
+    SetWindowBorderless(GetKitWindowHandle(), ShellFormBorderless);
+    ShowWindowState(GetKitWindowHandle(), ShellShowMaximized);
     ResumeDrops();
 }
 
@@ -55,9 +47,9 @@ void EnterBorderless(void)
 void EnterFramed(void)
 {
     SuspendDrops();
-    gMode.appliedWindowMode = ModeFramed;
-    ShowWindowState(GetKitWindowHandle(), ShowRestored);
-    SetWindowBorderless(GetKitWindowHandle(), 0);
+    gMode.appliedWindowMode = WindowModeFramed;
+    ShowWindowState(GetKitWindowHandle(), ShellShowRestored);
+    SetWindowBorderless(GetKitWindowHandle(), ShellFormFramed);
     ResumeDrops();
 }
 
@@ -65,8 +57,8 @@ void EnterFramed(void)
 
 void ResetWindowModeState(void)
 {
-    gMode.windowMode = 0;
-    gMode.appliedWindowMode = -1;
+    gMode.windowMode = WindowModeFramed;
+    gMode.appliedWindowMode = WindowModeNone;
     gMode.acceptDrops = 0;
 }
 
@@ -76,19 +68,19 @@ void ApplyWindowMode(int acceptDrops)
     int mode = gMode.windowMode;
     // Only the three known forms are applied; any other value leaves the
     // window as the kit created it.
-    if (mode != ModeFramed && mode != ModeBorderless && mode != ModeFullScreen) return;
+    if (mode != WindowModeFramed && mode != WindowModeBorderless && mode != WindowModeFullScreen) return;
     if (gMode.appliedWindowMode == mode) return;
-    if (mode == ModeFullScreen) EnterFullScreen();
-    else if (mode == ModeBorderless) EnterBorderless();
+    if (mode == WindowModeFullScreen) EnterFullScreen();
+    else if (mode == WindowModeBorderless) EnterBorderless();
     else EnterFramed();
 }
 
 void HandleWindowModeToggle(void)
 {
     int mode = gMode.windowMode;
-    if (mode != ModeFramed && mode != ModeBorderless) return;
+    if (mode != WindowModeFramed && mode != WindowModeBorderless) return;
     if (gMouse.lockoutTimer != 0 || gMouse.doubleClick != 1) return;
-    gMode.windowMode = mode == ModeFramed ? ModeBorderless : ModeFramed;
+    gMode.windowMode = mode == WindowModeFramed ? WindowModeBorderless : WindowModeFramed;
     ApplyWindowMode(-1);
     gView.zoom = 1.0f;
     gMouse.lockoutTimer = LockoutMs;

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
 
     ResetViewerState();
     SetScreenMode(1280, 720, 32, 60);
-    ChangeWindowMode(1);
+    ChangeWindowMode(KitWindowed);
     ResizeWindow(1280, 720);
     if (StartUpKit() < 0) {
         fprintf(stderr, "load_bench: the kit did not start (no display?)\n");

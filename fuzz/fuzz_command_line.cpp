@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FakeKitReset();
     ResetViewerState();
     for (const char* name : kImages)
-        FakeAddImageFile((FuzzScratchFolder() + "/" + name).c_str(), FakeImageFile{3, 2, 0, {}});
+        FakeAddImageFile((FuzzScratchFolder() + "/" + name).c_str(), FakeImageFile{3, 2, KitAlphaAbsent, {}});
 
     ReadCommandLinePath(commandLine.c_str());
     FuzzCheck(Terminated(gOpen.openPath), "the path to open is terminated");

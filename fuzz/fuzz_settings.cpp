@@ -40,7 +40,7 @@ enum {
     WindowFileExists = 1,
     SettingsFileExists = 2,
     SetBookmark = 4,
-    OverlayOn = 8,
+    TurnOverlayOn = 8,
     HeaderSize = 5,
     WindowLeft = -7,  // where the window is when it closes
     WindowTop = 13,
@@ -175,11 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CopyTextBounded(gSettings.pathSlots[BookmarkSlot], PathBufferSize, input.bookmark.c_str());
         RefreshBookmarkFlags();
     }
-    gView.overlayMode = (input.flags & OverlayOn) ? 1 : 0;
+    gView.overlayMode = (input.flags & TurnOverlayOn) ? OverlayOn : OverlayOff;
     RunFramePass();
     RunFramePass();
 
-    int windowMode = windowExists ? ReadRecordInt(AsHeld(input.windowFile, WindowFileSize).data(), 0) : 0;
+    int windowMode = windowExists ? ReadRecordInt(AsHeld(input.windowFile, WindowFileSize).data(), 0) : WindowModeFramed;
     FuzzCheck(gMode.windowMode == windowMode, "the window mode is taken as read");
     FakeSetWindowPosition(WindowLeft, WindowTop);  // the user moved the window
     SaveSettingsFiles();

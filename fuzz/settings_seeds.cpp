@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/view.h"
+#include "app/window_mode.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/kit.h"
 
 namespace {
 
@@ -90,14 +93,19 @@ int main(int argc, char** argv)
     const Seed seeds[] = {
         {"first_run", 0, {}, "", {}},
         {"empty_files", 3, {}, "", {}},
-        {"ordinary", 3, WindowFile(WindowFileSize, 0, 1280, 720, 50, 60), "",
-         SettingsFile({}, 1, 2, "/home/me/pics/cat.png")},
-        {"new_bookmark_overlay", 15, WindowFile(WindowFileSize, 1, 1920, 1050, 0, 0), "/home/me/b.png",
-         SettingsFile(Foreign(SettingsFileSize), 0, 1, "/home/me/pics/a much longer bookmark.png")},
-        {"short_files", 3, WindowFile(8, 0, 640, 480, 0, 0), "", Bytes{0, 0, 0, 0, 1, 0, 0, 0}},
+        {"ordinary", 3, WindowFile(WindowFileSize, WindowModeFramed, 1280, 720, 50, 60), "",
+         SettingsFile({}, KitSamplingBilinear, BackgroundWhite, "/home/me/pics/cat.png")},
+        {"new_bookmark_overlay", 15, WindowFile(WindowFileSize, WindowModeBorderless, 1920, 1050, 0, 0),
+         "/home/me/b.png",
+         SettingsFile(Foreign(SettingsFileSize), KitSamplingNearest, BackgroundGray,
+                      "/home/me/pics/a much longer bookmark.png")},
+        {"short_files", 3, WindowFile(8, WindowModeFramed, 640, 480, 0, 0), "", Bytes{0, 0, 0, 0, 1, 0, 0, 0}},
         {"long_files", 3, Foreign(WindowFileSize + 200), "",
-         WithUnterminatedSlot(SettingsFile(Foreign(SettingsFileSize + 100), 1, 0, "/x.png"), 99)},
-        {"values_no_viewer_writes", 15, WindowFile(WindowFileSize, 2, INT_MAX, -5, INT_MIN, INT_MAX), longName,
+         WithUnterminatedSlot(SettingsFile(Foreign(SettingsFileSize + 100), KitSamplingBilinear, BackgroundBlack,
+                                           "/x.png"),
+                              99)},
+        {"values_no_viewer_writes", 15,
+         WindowFile(WindowFileSize, WindowModeFullScreen, INT_MAX, -5, INT_MIN, INT_MAX), longName,
          WithUnterminatedSlot(SettingsFile({}, INT_MIN, INT_MAX, ""), BookmarkSlot)},
     };
     for (const Seed& seed : seeds) WriteSeed(argv[1], seed);

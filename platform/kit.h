@@ -16,6 +16,9 @@
 //   character.
 // - Coordinates are client pixels from the window's top-left corner; the back
 //   buffer is shown 1:1, never stretched.
+// - Codes (keys, buttons, modes, resources) are the named constants below,
+//   each beside the operations that take or give it, defined here and nowhere
+//   else. They cross the seam as plain ints.
 #ifndef PIXAVEL_PLATFORM_KIT_H
 #define PIXAVEL_PLATFORM_KIT_H
 
@@ -29,16 +32,24 @@ typedef uint32_t ColorValue;  // packed 0x00RRGGBB, made by MakeColor
 
 // ---- Settings made before the kit starts -----------------------------------
 
+enum { KitCodePageUtf8 = 65001 };  // SetCharCode: every string is UTF-8
+enum { KitIconBuiltIn = 1002 };    // SetWindowIconResource: the built-in icon
+// ChangeWindowMode's two presentations.
+enum {
+    KitFullScreen = 0,  // the primary display's full-screen mode
+    KitWindowed = 1,    // a window on the desktop
+};
+
 int SetAllowSecondInstance(int allow);
 int SetUseDirectInput(int use);
 int SetSkipSoundInit(int skip);
-int SetCharCode(int codePage);           // 65001: every string is UTF-8
+int SetCharCode(int codePage);           // only KitCodePageUtf8
 int SetLogFileOutput(int enabled);
 int SetRunWhenInactive(int run);
 int SetWindowTitle(const char* title);   // also after start: retitles
 int SetWindowClassName(const char* name);
-int SetWindowIconResource(int resourceId);  // 1002: the built-in icon
-int ChangeWindowMode(int windowed);      // 1 windowed, 0 full screen
+int SetWindowIconResource(int resourceId);  // only KitIconBuiltIn
+int ChangeWindowMode(int windowed);      // KitWindowed or KitFullScreen
 int SetScreenMode(int width, int height, int colorBits, int refreshRate);
 int SetWindowResizable(int resizable, int stretchBackBuffer);
 int ResizeWindow(int clientWidth, int clientHeight);
@@ -87,15 +98,24 @@ int QueryWindowPosition(int* outerLeft, int* outerTop);
 
 // ---- Drawing ---------------------------------------------------------------
 // Drawing goes to the back buffer and reaches the screen at PresentBackScreen.
-// Blend mode 17 is premultiplied alpha: result = source + destination x
-// (1 - source alpha); `param` is the opacity 0..255 of what is drawn next.
 
+// SetBlend's one mode, premultiplied alpha: result = source + destination x
+// (1 - source alpha).
+enum { KitBlendPremultiplied = 17 };
+enum { KitTargetBackBuffer = -2 };  // SelectDrawTarget: the back buffer
+// SetSamplingMode's modes for scaled images; any other mode is bilinear.
+enum {
+    KitSamplingNearest = 0,   // each screen pixel takes its nearest image pixel
+    KitSamplingBilinear = 1,  // the four nearest image pixels, weighted
+};
+
+// `param` is the opacity 0..255 of what is drawn next.
 int SetBlend(int mode, int param);
-int SelectDrawTarget(int target);        // -2: the back buffer
+int SelectDrawTarget(int target);        // only KitTargetBackBuffer
 int ClearTargetScreen(void);
 int PresentBackScreen(void);
 ColorValue MakeColor(int red, int green, int blue);
-int SetSamplingMode(int mode);           // 0 nearest, 1 bilinear
+int SetSamplingMode(int mode);
 
 // The rectangle between two corners in either order, far edges exclusive;
 // filled (fill 1) or as a one-pixel outline (fill 0).
@@ -120,8 +140,13 @@ int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale,
 
 // ---- Text ------------------------------------------------------------------
 
-// type bit 0: a one-pixel black edge; bit 1: anti-aliased. -1 for the
-// defaults. Returns a font handle or -1.
+// CreateFontToHandle's type bits; a type of -1 is anti-aliased without an edge.
+enum {
+    KitFontEdged = 1,        // a black edge, edgeSize pixels wide (below 1: one)
+    KitFontAntialiased = 2,  // smooth glyph outlines
+};
+
+// `type` is a sum of the KitFont bits, or -1. Returns a font handle or -1.
 KitHandle CreateFontToHandle(const char* face, int size, int thickness,
                              int type, int charSet, int edgeSize, int italic,
                              KitHandle reuse);
@@ -134,14 +159,26 @@ int DrawTextFormatted(int x, int y, ColorValue color, KitHandle font,
 
 // ---- Input -----------------------------------------------------------------
 
-int ReadMouseButtons(void);              // bits: 1 left, 2 right, 4 middle
+// ReadMouseButtons' bits, one per button held.
+enum {
+    KitButtonLeft = 1,
+    KitButtonRight = 2,
+    KitButtonMiddle = 4,
+};
+// IsKeyDown's key codes.
+enum {
+    KitKeyLeftArrow = 203,
+    KitKeyRightArrow = 205,
+};
+
+int ReadMouseButtons(void);              // the KitButton bits held
 // The pointer in client pixels, also outside the window.
 int ReadMousePosition(int* x, int* y);
 // Whole wheel notches since the last call, positive away from the user; a
 // fraction carries over to the next call.
 int TakeWheelNotches(int take);
 int ShowMouseCursor(int show);
-int IsKeyDown(int keyCode);              // 203 left arrow, 205 right arrow
+int IsKeyDown(int keyCode);              // a KitKey code; other codes: 0
 
 // ---- Dropped files ---------------------------------------------------------
 
@@ -167,12 +204,22 @@ int EndFileSearch(int search);
 
 // ---- Images ----------------------------------------------------------------
 
+// ClassifyPixelAlpha's answers.
+enum {
+    KitAlphaAbsent = 0,   // no alpha channel
+    KitAlphaOpaque = 1,   // every pixel opaque
+    KitAlphaCutOut = 2,   // some fully transparent, none partly
+    KitAlphaPartial = 3,  // some partly transparent
+};
+// ApplyImageFilter's one filter: converts the image in place to
+// premultiplied alpha.
+enum { KitFilterPremultiply = 11 };
+
 // Decodes a BMP, PNG or JPEG file, chosen by its content, into a CPU-side
 // pixel buffer that keeps the colour values stored in the file. -1 when the
 // file cannot be read or decoded.
 KitHandle LoadPixelBuffer(const char* path);
-// 0 no alpha channel, 1 every pixel opaque, 2 some fully transparent and none
-// partly, 3 some partly transparent; -1 failure.
+// A KitAlpha class, or -1 on failure.
 int ClassifyPixelAlpha(KitHandle pixelBuffer);
 // The stored values of pixel (x, y), each 0..255. -1 outside the buffer.
 int ReadPixel(KitHandle pixelBuffer, int x, int y, int* red, int* green,
@@ -180,8 +227,7 @@ int ReadPixel(KitHandle pixelBuffer, int x, int y, int* red, int* green,
 int DeletePixelBuffer(KitHandle pixelBuffer);
 // A drawable image of the buffer's size and colours, or -1.
 KitHandle CreateImageFromPixelBuffer(KitHandle pixelBuffer);
-// Filter 11 converts the image in place to premultiplied alpha.
-int ApplyImageFilter(KitHandle image, int filter);
+int ApplyImageFilter(KitHandle image, int filter);  // only KitFilterPremultiply
 int QueryImageSize(KitHandle image, int* width, int* height);
 int ReleaseHandle(KitHandle image);
 

@@ -47,11 +47,17 @@ int FileOpensForReading(const char* path);
 int ResolveShortcut(const char* linkPath, char* target, int size);
 
 // The window-form switch, on the handle GetKitWindowHandle gives.
-// borderless 1: a frameless window without a taskbar entry; 0: a normal
-// framed, resizable window. The window is neither moved nor resized.
+// SetWindowBorderless's forms; the window is neither moved nor resized.
+enum {
+    ShellFormFramed = 0,      // a normal framed, resizable window
+    ShellFormBorderless = 1,  // a frameless window without a taskbar entry
+};
+// ShowWindowState's commands; any other command does nothing.
+enum {
+    ShellShowMaximized = 3,  // maximise on the window's display
+    ShellShowRestored = 9,   // the size and place from before the maximising
+};
 void SetWindowBorderless(void* window, int borderless);
-// command 3: maximise on the window's display; 9: restore the size and place
-// the window had before it was maximised.
 void ShowWindowState(void* window, int command);
 
 #endif

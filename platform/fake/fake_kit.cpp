@@ -34,7 +34,7 @@ struct FakeState {
     std::string title;
     int acceptDrops = 0;
     int blendParam = 255;
-    int samplingMode = 0;
+    int samplingMode = KitSamplingNearest;
     int premultiplyOnLoad = 1;
     bool started = false;
     std::map<std::string, int> textWidths;

@@ -21,7 +21,7 @@ struct FakeMonitor {
 
 struct FakeImageFile {
     int width, height;
-    int alphaClass;                // what ClassifyPixelAlpha answers
+    int alphaClass;                // the KitAlpha class ClassifyPixelAlpha answers
     std::vector<uint32_t> pixels;  // 0xAARRGGBB row by row, may be empty
 };
 
@@ -42,10 +42,10 @@ void FakeQueueClockReading(int ms);
 int FakeClock(void);
 
 // Input.
-void FakeSetMouseButtons(int bits);
+void FakeSetMouseButtons(int bits);  // the KitButton bits held
 void FakeSetMousePosition(int x, int y);
 void FakeAddWheelNotches(int notches);  // taken by the next TakeWheelNotches
-void FakeSetKeyDown(int keyCode, int down);
+void FakeSetKeyDown(int keyCode, int down);  // keyCode: a KitKey code
 void FakeQueueDrop(const char* path);
 int FakeCursorShown(void);  // the last ShowMouseCursor value, 1 at start
 

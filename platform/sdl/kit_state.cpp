@@ -13,7 +13,7 @@ int SetFontCachePremultiplied(int premultiplied)
 int SetCharCode(int codePage)
 {
     // Every string crossing the kit is UTF-8; no other code page is known.
-    return codePage == 65001 ? 0 : -1;
+    return codePage == KitCodePageUtf8 ? 0 : -1;
 }
 
 int SetAllowSecondInstance(int allow)

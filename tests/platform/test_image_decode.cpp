@@ -160,43 +160,43 @@ void Rle4(int x, int y, int rgba[4]) { PaletteEntry(kRle4Grid[y][x], 255, rgba);
 struct LosslessCase {
     const char* file;
     int width, height;
-    int alphaClass;  // what ClassifyPixelAlpha must answer
+    int alphaClass;  // the KitAlpha class ClassifyPixelAlpha must answer
     ExpectedPixel expected;
 };
 
 const LosslessCase kLosslessCases[] = {
-    {"png_rgb8.png", 5, 3, 0, Rgb},  // carries a gamma of 1.0 that must not apply
-    {"png_rgba8.png", 5, 3, 3, Rgba},
-    {"png_rgba8_opaque.png", 5, 3, 1, Rgb},
-    {"png_rgba8_interlaced.png", 11, 9, 3, Rgba},
-    {"png_rgb16.png", 5, 3, 0, Rgb16},
-    {"png_rgba16.png", 5, 3, 3, Rgba16},
-    {"png_grey8.png", 5, 3, 0, Grey8},
-    {"png_grey16.png", 5, 3, 0, Grey16},
-    {"png_grey1.png", 13, 3, 0, Grey1},
-    {"png_grey2.png", 13, 3, 0, Grey2},
-    {"png_grey4.png", 13, 3, 0, Grey4},
-    {"png_grey_alpha8.png", 5, 3, 3, GreyAlpha},
-    {"png_grey8_trns.png", 5, 3, 2, GreyKeyed},
-    {"png_rgb8_trns.png", 5, 3, 2, RgbKeyed},
-    {"png_palette1.png", 13, 3, 0, Palette2},
-    {"png_palette4.png", 13, 3, 0, Palette16},
-    {"png_palette8_trns.png", 13, 3, 2, Palette20Clear},  // also interlaced
-    {"bmp_1bit.bmp", 13, 3, 0, Palette2},
-    {"bmp_4bit.bmp", 13, 3, 0, Palette16},
-    {"bmp_8bit.bmp", 13, 3, 0, Palette20},
-    {"bmp_os2_4bit.bmp", 13, 3, 0, Palette16},
-    {"bmp_os2_24bit.bmp", 5, 3, 0, Rgb},
-    {"bmp_24bit.bmp", 5, 3, 0, Rgb},
-    {"bmp_24bit_topdown.bmp", 5, 3, 0, Rgb},
-    {"bmp_16bit_555.bmp", 5, 3, 0, Rgb555},
-    {"bmp_16bit_565.bmp", 5, 3, 0, Rgb565},
-    {"bmp_16bit_v4_1555.bmp", 5, 3, 2, Argb1555},
-    {"bmp_32bit.bmp", 5, 3, 0, Rgb},  // its filler byte is no alpha
-    {"bmp_32bit_bitfields.bmp", 5, 3, 0, Rgb},
-    {"bmp_32bit_v5_alpha.bmp", 5, 3, 3, Rgba},
-    {"bmp_rle8.bmp", 8, 4, 0, Rle8},
-    {"bmp_rle4.bmp", 8, 4, 0, Rle4},
+    {"png_rgb8.png", 5, 3, KitAlphaAbsent, Rgb},  // carries a gamma of 1.0 that must not apply
+    {"png_rgba8.png", 5, 3, KitAlphaPartial, Rgba},
+    {"png_rgba8_opaque.png", 5, 3, KitAlphaOpaque, Rgb},
+    {"png_rgba8_interlaced.png", 11, 9, KitAlphaPartial, Rgba},
+    {"png_rgb16.png", 5, 3, KitAlphaAbsent, Rgb16},
+    {"png_rgba16.png", 5, 3, KitAlphaPartial, Rgba16},
+    {"png_grey8.png", 5, 3, KitAlphaAbsent, Grey8},
+    {"png_grey16.png", 5, 3, KitAlphaAbsent, Grey16},
+    {"png_grey1.png", 13, 3, KitAlphaAbsent, Grey1},
+    {"png_grey2.png", 13, 3, KitAlphaAbsent, Grey2},
+    {"png_grey4.png", 13, 3, KitAlphaAbsent, Grey4},
+    {"png_grey_alpha8.png", 5, 3, KitAlphaPartial, GreyAlpha},
+    {"png_grey8_trns.png", 5, 3, KitAlphaCutOut, GreyKeyed},
+    {"png_rgb8_trns.png", 5, 3, KitAlphaCutOut, RgbKeyed},
+    {"png_palette1.png", 13, 3, KitAlphaAbsent, Palette2},
+    {"png_palette4.png", 13, 3, KitAlphaAbsent, Palette16},
+    {"png_palette8_trns.png", 13, 3, KitAlphaCutOut, Palette20Clear},  // also interlaced
+    {"bmp_1bit.bmp", 13, 3, KitAlphaAbsent, Palette2},
+    {"bmp_4bit.bmp", 13, 3, KitAlphaAbsent, Palette16},
+    {"bmp_8bit.bmp", 13, 3, KitAlphaAbsent, Palette20},
+    {"bmp_os2_4bit.bmp", 13, 3, KitAlphaAbsent, Palette16},
+    {"bmp_os2_24bit.bmp", 5, 3, KitAlphaAbsent, Rgb},
+    {"bmp_24bit.bmp", 5, 3, KitAlphaAbsent, Rgb},
+    {"bmp_24bit_topdown.bmp", 5, 3, KitAlphaAbsent, Rgb},
+    {"bmp_16bit_555.bmp", 5, 3, KitAlphaAbsent, Rgb555},
+    {"bmp_16bit_565.bmp", 5, 3, KitAlphaAbsent, Rgb565},
+    {"bmp_16bit_v4_1555.bmp", 5, 3, KitAlphaCutOut, Argb1555},
+    {"bmp_32bit.bmp", 5, 3, KitAlphaAbsent, Rgb},  // its filler byte is no alpha
+    {"bmp_32bit_bitfields.bmp", 5, 3, KitAlphaAbsent, Rgb},
+    {"bmp_32bit_v5_alpha.bmp", 5, 3, KitAlphaPartial, Rgba},
+    {"bmp_rle8.bmp", 8, 4, KitAlphaAbsent, Rle8},
+    {"bmp_rle4.bmp", 8, 4, KitAlphaAbsent, Rle4},
 };
 
 TEST(ImageDecode, LosslessFilesKeepEveryStoredValue)
@@ -237,7 +237,7 @@ TEST(ImageDecode, JpegVariantsComeBackCloseToTheirColours)
         bool grey = std::string(file) == "jpeg_grey.jpg";
         KitHandle buffer = LoadPixelBuffer(DecodeFixture(file).c_str());
         ASSERT_NE(buffer, -1);
-        EXPECT_EQ(ClassifyPixelAlpha(buffer), 0);
+        EXPECT_EQ(ClassifyPixelAlpha(buffer), KitAlphaAbsent);
         EXPECT_EQ(ReadPixel(buffer, 31, 31, nullptr, nullptr, nullptr, nullptr), 0);
         EXPECT_EQ(ReadPixel(buffer, 32, 0, nullptr, nullptr, nullptr, nullptr), -1);
         for (int y : {8, 24}) {

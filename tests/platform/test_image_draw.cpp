@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         SdlKitTest::SetUp();
-        SetSamplingMode(0);
+        SetSamplingMode(KitSamplingNearest);
         SetImageTileSideForTest(0);
         SetPremultiplyOnLoad(1);
     }
@@ -79,7 +79,7 @@ protected:
     {
         for (KitHandle image : images_) ReleaseHandle(image);
         for (KitHandle buffer : buffers_) DeletePixelBuffer(buffer);
-        SetSamplingMode(0);
+        SetSamplingMode(KitSamplingNearest);
         SetImageTileSideForTest(0);
         SetPremultiplyOnLoad(1);
         SdlKitTest::TearDown();
@@ -99,7 +99,7 @@ protected:
         SetPremultiplyOnLoad(0);
         KitHandle image = CreateImageFromPixelBuffer(buffer);
         EXPECT_NE(image, -1);
-        EXPECT_EQ(ApplyImageFilter(image, 11), 0);
+        EXPECT_EQ(ApplyImageFilter(image, KitFilterPremultiply), 0);
         SetPremultiplyOnLoad(1);
         images_.push_back(image);
         return image;
@@ -239,9 +239,9 @@ TEST_F(ImageDrawTest, ConversionToPremultipliedAlphaChangesTheBlend)
 
     // Converting an image already drawn takes effect on the next drawing,
     // and the pixel buffer keeps its stored, straight colours throughout.
-    ASSERT_EQ(ApplyImageFilter(straight, 11), 0);
+    ASSERT_EQ(ApplyImageFilter(straight, KitFilterPremultiply), 0);
     EXPECT_EQ(drawOverGrey(straight, 1), blended);
-    EXPECT_EQ(ApplyImageFilter(straight, 11), 0);  // twice changes nothing more
+    EXPECT_EQ(ApplyImageFilter(straight, KitFilterPremultiply), 0);  // twice changes nothing more
     EXPECT_EQ(drawOverGrey(straight, 1), blended);
     int r, g, b, a;
     ASSERT_EQ(ReadPixel(buffer, 1, 1, &r, &g, &b, &a), 0);
@@ -262,7 +262,7 @@ uint32_t Noise(int x, int y)
 
 struct TileCase {
     const char* name;
-    int sampling;      // 0 nearest, 1 bilinear
+    int sampling;      // a KitSampling mode
     double scale;
     double angle;
     int flip;
@@ -283,11 +283,11 @@ TEST_F(ImageDrawTest, SmallTilesDrawLikeOneTexture)
     EXPECT_EQ(CountImageTilesForTest(tiled), 7 * 4);  // 6 pixels drawn per tile
 
     const TileCase cases[] = {
-        {"nearest", 0, 6.0, 0.0, 0, 0},
-        {"nearest mirrored", 0, 6.0, 0.0, 1, 0},
-        {"bilinear", 1, 7.3, 0.0, 0, 2},
-        {"bilinear turned", 1, 5.1, 0.7, 0, 2},
-        {"bilinear turned mirrored", 1, 4.6, 3 * kQuarterTurn, 1, 2},
+        {"nearest", KitSamplingNearest, 6.0, 0.0, 0, 0},
+        {"nearest mirrored", KitSamplingNearest, 6.0, 0.0, 1, 0},
+        {"bilinear", KitSamplingBilinear, 7.3, 0.0, 0, 2},
+        {"bilinear turned", KitSamplingBilinear, 5.1, 0.7, 0, 2},
+        {"bilinear turned mirrored", KitSamplingBilinear, 4.6, 3 * kQuarterTurn, 1, 2},
     };
     for (const TileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,18 +318,19 @@ TEST_F(ImageDrawTest, SmallTilesDrawLikeOneTexture)
 TEST_F(ImageDrawTest, SamplingModeDecidesBetweenBlendAndHardEdge)
 {
     KitHandle image = LoadImage("edge", 2, 1, [](int x, int) { return x ? 0xFFFFFFFFu : 0xFF000000u; });
+    const int modes[2] = {KitSamplingNearest, KitSamplingBilinear};
     int middles[2];
-    for (int mode : {0, 1}) {
-        SetSamplingMode(mode);
+    for (int i = 0; i < 2; i++) {
+        SetSamplingMode(modes[i]);
         ClearTargetScreen();
         DrawImageRotated(100, 100, 1, 0, 40.0, 0.0, image, 1, 0, 0);
         std::vector<uint32_t> row = ReadFrame(60, 120, 80, 1);
-        middles[mode] = RedOf(row[35]);  // x 95, five pixels left of the edge
+        middles[i] = RedOf(row[35]);  // x 95, five pixels left of the edge
         EXPECT_EQ(RedOf(row[0]), 0);
         EXPECT_EQ(RedOf(row[79]), 255);
     }
-    EXPECT_EQ(middles[0], 0);
-    EXPECT_GT(middles[1], 60);
+    EXPECT_EQ(middles[0], 0);  // nearest: still the black texel
+    EXPECT_GT(middles[1], 60);  // bilinear: a blend of both
     EXPECT_LT(middles[1], 200);
 }
 
@@ -354,7 +355,7 @@ TEST_F(ImageDrawTest, ImageHandlesAreCheckedAndReleasedOnce)
         EXPECT_EQ(width, -7);
         EXPECT_EQ(height, -7);
         EXPECT_EQ(ReleaseHandle(invalid), -1);
-        EXPECT_EQ(ApplyImageFilter(invalid, 11), -1);
+        EXPECT_EQ(ApplyImageFilter(invalid, KitFilterPremultiply), -1);
         EXPECT_EQ(DrawImageRotated(0, 0, 0, 0, 1.0, 0.0, invalid, 1, 0, 0), -1);
     }
     EXPECT_EQ(CreateImageFromPixelBuffer(-1), -1);

@@ -59,9 +59,9 @@ protected:
     void Draw(const Scene& scene)
     {
         ClearTargetScreen();
-        SetBlend(17, scene.opacity);
+        SetBlend(KitBlendPremultiplied, scene.opacity);
         DrawRectangle(scene.rectLeft, 10, scene.rectLeft + 40, 50, MakeColor(scene.red, 0, 0), 1);
-        SetBlend(17, 255);
+        SetBlend(KitBlendPremultiplied, 255);
         if (scene.line) DrawLineSegment(0, 60, scene.lineEnd, 60, MakeColor(255, 255, 255), 1);
         DrawTriangleSmooth(scene.triangleTip, 100.0f, 80.0f, 100.0f, 60.0f, 120.0f, MakeColor(0, 255, 0), 1, 1.0f);
         const SDL_Rect source = {0, 0, 2, 2};
@@ -198,9 +198,9 @@ TEST_F(PresentSkipTest, GridOfManyLinesTakesAsFewRendererCallsAsOfFew)
 {
     auto drawOverlayLike = [](int linesEachWay) {
         ClearTargetScreen();
-        SetBlend(17, 128);
+        SetBlend(KitBlendPremultiplied, 128);
         DrawRectangle(0, 0, kTestClientWidth, kTestClientHeight, MakeColor(0, 0, 0), 1);
-        SetBlend(17, 30);
+        SetBlend(KitBlendPremultiplied, 30);
         for (int i = 0; i < linesEachWay; i++) {
             const int at = i % kTestClientWidth;
             DrawLineSegment(at, 0, at, kTestClientHeight, MakeColor(255, 255, 255), 1);
@@ -209,7 +209,7 @@ TEST_F(PresentSkipTest, GridOfManyLinesTakesAsFewRendererCallsAsOfFew)
             const int at = i % kTestClientHeight;
             DrawLineSegment(0, at, kTestClientWidth, at, MakeColor(255, 255, 255), 1);
         }
-        SetBlend(17, 255);
+        SetBlend(KitBlendPremultiplied, 255);
         DrawLineSegment(100, 0, 100, kTestClientHeight, MakeColor(255, 0, 0), 1);
         DrawLineSegment(0, 100, kTestClientWidth, 100, MakeColor(255, 0, 0), 1);
         DrawRectangle(10, 10, 60, 40, MakeColor(255, 255, 255), 0);
@@ -244,9 +244,9 @@ TEST_F(PresentSkipTest, OpaqueWholeWindowBackgroundIsTheClearItself)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearTargetScreen();
-        SetBlend(17, c.opacity);
+        SetBlend(KitBlendPremultiplied, c.opacity);
         DrawRectangle(0, 0, c.right, h, MakeColor(80, 80, 80), 1);
-        SetBlend(17, 255);
+        SetBlend(KitBlendPremultiplied, 255);
         DrawRectangle(10, 10, 20, 20, MakeColor(255, 0, 0), 1);
         EXPECT_EQ(c.corner, ReadFramePixel(w - 1, 0));
         EXPECT_EQ(c.calls, CountRendererCallsForTest());
@@ -259,7 +259,7 @@ TEST_F(PresentSkipTest, OpaqueWholeWindowBackgroundIsTheClearItself)
 // characters it has.
 TEST_F(PresentSkipTest, TextTakesOneRendererCallWhateverItsLength)
 {
-    const KitHandle font = CreateFontToHandle("Meiryo UI", 17, 9, 3, -1, -1, 0, -1);
+    const KitHandle font = CreateFontToHandle("Meiryo UI", 17, 9, KitFontEdged | KitFontAntialiased, -1, -1, 0, -1);
     ASSERT_GE(font, 0);
     int calls[2];
     const char* const texts[2] = {"x", "x:1234(6000) y:567(4000) R:255(100) G:128(050) B:000(000)"};

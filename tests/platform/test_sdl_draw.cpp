@@ -45,7 +45,7 @@ TEST_F(SdlDrawTest, FilledRectangleCoversCornersInEitherOrderFarEdgesExclusive)
 
 TEST_F(SdlDrawTest, RectangleOutlineIsOnePixelAndEvenAtTranslucentCorners)
 {
-    SetBlend(17, 200);
+    SetBlend(KitBlendPremultiplied, 200);
     ASSERT_EQ(0, DrawRectangle(40, 30, 50, 36, MakeColor(255, 255, 255), 0));
     const std::vector<uint32_t> area = ReadFrame(38, 28, 14, 10);  // x 38..51, y 28..37
     for (int y = 28; y <= 37; y++) {
@@ -59,7 +59,7 @@ TEST_F(SdlDrawTest, RectangleOutlineIsOnePixelAndEvenAtTranslucentCorners)
 
 TEST_F(SdlDrawTest, RectangleOutlineOfOneColumnOrRowDrawsEachPixelOnce)
 {
-    SetBlend(17, 100);
+    SetBlend(KitBlendPremultiplied, 100);
     DrawRectangle(5, 5, 6, 9, MakeColor(255, 255, 255), 0);   // one column
     DrawRectangle(8, 5, 14, 6, MakeColor(255, 255, 255), 0);  // one row
     DrawRectangle(20, 5, 20, 9, MakeColor(255, 255, 255), 0); // empty
@@ -83,9 +83,9 @@ TEST_F(SdlDrawTest, PremultipliedBlendScalesByOpacity)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.over << " at " << c.opacity << " over " << c.under);
         ClearTargetScreen();
-        SetBlend(17, 255);
+        SetBlend(KitBlendPremultiplied, 255);
         DrawRectangle(0, 0, 8, 8, MakeColor(c.under, c.under, c.under), 1);
-        SetBlend(17, c.opacity);
+        SetBlend(KitBlendPremultiplied, c.opacity);
         DrawRectangle(0, 0, 8, 8, MakeColor(c.over, c.over, c.over), 1);
         const uint32_t pixel = ReadFramePixel(4, 4);
         EXPECT_EQ(c.expected, RedOf(pixel));
@@ -115,7 +115,7 @@ TEST_F(SdlDrawTest, LineCoversStartUpToEndInAnyDirection)
 
 TEST_F(SdlDrawTest, DiagonalLineHasExactlyOnePixelPerStep)
 {
-    SetBlend(17, 120);  // a pixel drawn twice would read brighter
+    SetBlend(KitBlendPremultiplied, 120);  // a pixel drawn twice would read brighter
     DrawLineSegment(2, 3, 40, 17, MakeColor(255, 255, 255), 1);  // mostly along x
     DrawLineSegment(60, 2, 52, 30, MakeColor(255, 255, 255), 1); // mostly along y, upward x
     const std::vector<uint32_t> area = ReadFrame(0, 0, 70, 32);
@@ -239,7 +239,7 @@ TEST_F(SdlDrawTest, ConsecutiveLinesAndRectanglesOfOneColourShareOneCommand)
     EXPECT_EQ(2, CountDrawCommandsForTest());
     for (int i = 0; i < 10; i++) DrawRectangle(0, 70 + 2 * i, 10, 71 + 2 * i, MakeColor(0, 0, 255), 1);
     EXPECT_EQ(3, CountDrawCommandsForTest());
-    SetBlend(17, 128);  // another opacity is another colour
+    SetBlend(KitBlendPremultiplied, 128);  // another opacity is another colour
     DrawRectangle(0, 100, 10, 101, MakeColor(0, 0, 255), 1);
     EXPECT_EQ(4, CountDrawCommandsForTest());
     DrawCircle(50, 150, 5, MakeColor(0, 0, 255), 1, 1);

@@ -40,17 +40,17 @@ const char* const kNoDisplayVariable = "PIXAVEL_TEST_NO_DISPLAY";
 
 void StartTestKit(void)
 {
-    ChangeWindowMode(1);
+    ChangeWindowMode(KitWindowed);
     SetWindowTitle("Pixavel test");
     SetWindowClassName("Pixavel");
-    SetWindowIconResource(1002);
+    SetWindowIconResource(KitIconBuiltIn);
     SetScreenMode(kTestBackBufferWidth, kTestBackBufferHeight, 32, 60);
     SetWindowResizable(1, 0);
     ResizeWindow(kTestClientWidth, kTestClientHeight);
     ASSERT_EQ(0, StartUpKit());
     SetCloseButtonEndsProgram(0);
-    SetBlend(17, 255);
-    SelectDrawTarget(-2);
+    SetBlend(KitBlendPremultiplied, 255);
+    SelectDrawTarget(KitTargetBackBuffer);
 }
 
 std::vector<uint32_t> ReadFrame(int x, int y, int width, int height)
@@ -68,13 +68,13 @@ uint32_t ReadFramePixel(int x, int y)
 void SdlKitTest::SetUp()
 {
     ClearTargetScreen();
-    SetBlend(17, 255);
+    SetBlend(KitBlendPremultiplied, 255);
 }
 
 void SdlKitTest::TearDown()
 {
     ClearTargetScreen();
-    SetBlend(17, 255);
+    SetBlend(KitBlendPremultiplied, 255);
 }
 
 extern char** environ;

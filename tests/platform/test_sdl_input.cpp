@@ -36,8 +36,8 @@ protected:
         }
         TakeWheelNotches(1);
         ReadMouseButtons();
-        IsKeyDown(203);
-        IsKeyDown(205);
+        IsKeyDown(KitKeyLeftArrow);
+        IsKeyDown(KitKeyRightArrow);
     }
 
     // Pushes a drop as the platform would; false when SDL itself filtered it
@@ -219,15 +219,15 @@ TEST_F(SdlInputTest, ArrowTapBetweenTwoReadsIsSeenOnce)
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
     PushKey(SDL_KEYUP, SDL_SCANCODE_LEFT);
     PumpMessages();
-    EXPECT_EQ(0, IsKeyDown(205));
-    EXPECT_NE(0, IsKeyDown(203));
-    EXPECT_EQ(0, IsKeyDown(203));
+    EXPECT_EQ(0, IsKeyDown(KitKeyRightArrow));
+    EXPECT_NE(0, IsKeyDown(KitKeyLeftArrow));
+    EXPECT_EQ(0, IsKeyDown(KitKeyLeftArrow));
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
     PushKey(SDL_KEYUP, SDL_SCANCODE_RIGHT);
     PumpMessages();
-    EXPECT_EQ(0, IsKeyDown(203));
-    EXPECT_NE(0, IsKeyDown(205));
-    EXPECT_EQ(0, IsKeyDown(205));
+    EXPECT_EQ(0, IsKeyDown(KitKeyLeftArrow));
+    EXPECT_NE(0, IsKeyDown(KitKeyRightArrow));
+    EXPECT_EQ(0, IsKeyDown(KitKeyRightArrow));
     EXPECT_EQ(0, IsKeyDown(57));  // other codes are never down
 }
 
@@ -260,7 +260,8 @@ TEST_F(SdlInputTest, ButtonChangesBetweenReadsAreReportedOnePerRead)
         Uint8 sdlButton;
         int bit;
     };
-    const Button buttons[] = {{SDL_BUTTON_LEFT, 1}, {SDL_BUTTON_RIGHT, 2}, {SDL_BUTTON_MIDDLE, 4}};
+    const Button buttons[] = {
+        {SDL_BUTTON_LEFT, KitButtonLeft}, {SDL_BUTTON_RIGHT, KitButtonRight}, {SDL_BUTTON_MIDDLE, KitButtonMiddle}};
     for (const Button& button : buttons) {
         for (const ChangeCase& c : kChangeCases) {
             SCOPED_TRACE(std::string(c.name) + ", bit " + std::to_string(button.bit));
@@ -281,7 +282,8 @@ TEST_F(SdlInputTest, ArrowChangesBetweenReadsAreReportedOnePerRead)
         SDL_Scancode scancode;
         int code, otherCode;
     };
-    const Arrow arrows[] = {{SDL_SCANCODE_LEFT, 203, 205}, {SDL_SCANCODE_RIGHT, 205, 203}};
+    const Arrow arrows[] = {{SDL_SCANCODE_LEFT, KitKeyLeftArrow, KitKeyRightArrow},
+                            {SDL_SCANCODE_RIGHT, KitKeyRightArrow, KitKeyLeftArrow}};
     for (const Arrow& arrow : arrows) {
         for (const ChangeCase& c : kChangeCases) {
             SCOPED_TRACE(std::string(c.name) + ", key " + std::to_string(arrow.code));

@@ -303,7 +303,7 @@ TEST_F(SdlWindowTest, TerminationSignalEndsMessageProcessing)
 TEST_F(SdlWindowTest, StartsFullScreenUnlessWindowedPresentationIsAsked)
 {
     ShutDownKit();
-    ChangeWindowMode(0);
+    ChangeWindowMode(KitFullScreen);
     ASSERT_EQ(0, StartUpKit());
     const int screenWidth = DisplayWidth(gDisplay, DefaultScreen(gDisplay));
     const int screenHeight = DisplayHeight(gDisplay, DefaultScreen(gDisplay));
@@ -331,15 +331,15 @@ TEST_F(SdlWindowTest, FullScreenTakesThePrimaryDisplayAndWindowedComesBack)
 
     int windowedLeft, windowedTop;
     QueryWindowPosition(&windowedLeft, &windowedTop);
-    ASSERT_EQ(0, ChangeWindowMode(0));
+    ASSERT_EQ(0, ChangeWindowMode(KitFullScreen));
     ASSERT_EQ(0, SetScreenMode(width, height, 32, 60));
     EXPECT_TRUE(PumpUntil([&] {
         int w = 0, h = 0;
         QueryClientSize(&w, &h);
         return w == width && h == height && OuterIsAt(left, top);
     })) << DescribeWindow();
-    ASSERT_EQ(0, ChangeWindowMode(0));  // already in force: nothing changes
-    ASSERT_EQ(0, ChangeWindowMode(1));
+    ASSERT_EQ(0, ChangeWindowMode(KitFullScreen));  // already in force: nothing changes
+    ASSERT_EQ(0, ChangeWindowMode(KitWindowed));
     SetScreenMode(kTestBackBufferWidth, kTestBackBufferHeight, 32, 60);
     EXPECT_TRUE(PumpUntil([&] {
         int w = 0, h = 0;
@@ -355,8 +355,8 @@ TEST_F(SdlWindowTest, BorderlessMaximisedFormAndBackToTheFramedWindow)
     ASSERT_EQ(0, PlaceWindow(150, 120));
     ASSERT_TRUE(PumpUntil([] { return OuterIsAt(150, 120); })) << DescribeWindow();
 
-    SetWindowBorderless(GetKitWindowHandle(), 1);
-    ShowWindowState(GetKitWindowHandle(), 3);
+    SetWindowBorderless(GetKitWindowHandle(), ShellFormBorderless);
+    ShowWindowState(GetKitWindowHandle(), ShellShowMaximized);
     const int screenWidth = DisplayWidth(gDisplay, DefaultScreen(gDisplay));
     const int screenHeight = DisplayHeight(gDisplay, DefaultScreen(gDisplay));
     EXPECT_TRUE(PumpUntil([&] {
@@ -371,8 +371,8 @@ TEST_F(SdlWindowTest, BorderlessMaximisedFormAndBackToTheFramedWindow)
         return false;
     })) << DescribeWindow();
 
-    ShowWindowState(GetKitWindowHandle(), 9);
-    SetWindowBorderless(GetKitWindowHandle(), 0);
+    ShowWindowState(GetKitWindowHandle(), ShellShowRestored);
+    SetWindowBorderless(GetKitWindowHandle(), ShellFormFramed);
     EXPECT_TRUE(PumpUntil([] {
         int w = 0, h = 0;
         QueryClientSize(&w, &h);

@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         SdlKitTest::SetUp();
-        font = CreateFontToHandle("Meiryo UI", 17, 9, 3, -1, -1, 0, -1);
+        font = CreateFontToHandle("Meiryo UI", 17, 9, KitFontEdged | KitFontAntialiased, -1, -1, 0, -1);
         ASSERT_GE(font, 0);
         DrawRectangle(0, 0, kTestClientWidth, kTestClientHeight,
                       MakeColor(kBackRed, kBackGreen, kBackBlue), 1);
@@ -153,7 +153,7 @@ TEST_F(TextDrawTest, ColourTintsTheFillAndLeavesTheEdgeBlack)
 
 TEST_F(TextDrawTest, OpacityScalesTheWholeTextPremultiplied)
 {
-    SetBlend(17, 128);
+    SetBlend(KitBlendPremultiplied, 128);
     ASSERT_EQ(0, DrawTextFormatted(10, 10, MakeColor(255, 255, 255), font, "WHITE"));
     int width = MeasureTextFormatted(font, "WHITE");
     Area area = ReadArea(10, 10, width, LineHeight());

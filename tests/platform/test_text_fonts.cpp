@@ -15,7 +15,7 @@ namespace {
 // The viewer's one font: "Meiryo UI", 17 pixels, bold, anti-aliased, edged.
 KitHandle CreateOverlayFont(void)
 {
-    return CreateFontToHandle("Meiryo UI", 17, 9, 3, -1, -1, 0, -1);
+    return CreateFontToHandle("Meiryo UI", 17, 9, KitFontEdged | KitFontAntialiased, -1, -1, 0, -1);
 }
 
 // Decodes one well-formed UTF-8 character; the tests only feed such text.
@@ -65,8 +65,11 @@ TEST_F(TextFontTest, FontTypeAndEdgeSizeChooseEdgeAndSmoothing)
     struct Case {
         int type, edgeSize, edge, antialias;
     } cases[] = {
-        {3, -1, 1, 1}, {3, 2, 2, 1}, {1, -1, 1, 0},
-        {2, 3, 0, 1},  {0, -1, 0, 0},
+        {KitFontEdged | KitFontAntialiased, -1, 1, 1},
+        {KitFontEdged | KitFontAntialiased, 2, 2, 1},
+        {KitFontEdged, -1, 1, 0},
+        {KitFontAntialiased, 3, 0, 1},
+        {0, -1, 0, 0},
     };
     for (const Case& c : cases) {
         KitHandle handle =
@@ -156,7 +159,7 @@ TEST_F(TextFontTest, ValuesAreFormattedAsPrintfDoes)
 
 TEST_F(TextFontTest, EdgeWidensTheTextByOnePixelEachSide)
 {
-    KitHandle plain = CreateFontToHandle("Meiryo UI", 17, 9, 2, -1, -1, 0, -1);
+    KitHandle plain = CreateFontToHandle("Meiryo UI", 17, 9, KitFontAntialiased, -1, -1, 0, -1);
     ASSERT_GE(plain, 0);
     EXPECT_EQ(MeasureTextFormatted(font, "TEST VERSION"),
               MeasureTextFormatted(plain, "TEST VERSION") + 2);
@@ -199,7 +202,7 @@ TEST_F(TextFontTest, MeasuringTheSameTextAgainLaysItOutOnce)
 TEST_F(TextFontTest, ReusedHandleNamesTheNewFont)
 {
     int edged = MeasureTextFormatted(font, "TEST");
-    KitHandle again = CreateFontToHandle("Meiryo UI", 17, 9, 2, -1, -1, 0, font);
+    KitHandle again = CreateFontToHandle("Meiryo UI", 17, 9, KitFontAntialiased, -1, -1, 0, font);
     EXPECT_EQ(again, font);
     EXPECT_EQ(MeasureTextFormatted(font, "TEST"), edged - 2);
 }

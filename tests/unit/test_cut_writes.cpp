@@ -42,8 +42,9 @@ struct Version {
 };
 
 const Version kVersions[2] = {
-    {0x11, 0, 1, "/home/me/pictures/first bookmark.png", 0, 1280, 720, 10, 20},
-    {0xEE, 1, 2, "/home/me/second.png", 1, 1920, 1050, 0, 0},
+    {0x11, KitSamplingNearest, BackgroundGray, "/home/me/pictures/first bookmark.png", WindowModeFramed, 1280, 720,
+     10, 20},
+    {0xEE, KitSamplingBilinear, BackgroundWhite, "/home/me/second.png", WindowModeBorderless, 1920, 1050, 0, 0},
 };
 
 void HoldVersion(const Version& version)

@@ -311,9 +311,11 @@ TEST_F(Entry, RunsTheStartUpInOrderAndSavesOnClose)
 
     EXPECT_EQ(0, ViewerMain(""));
 
-    Calls markers = {"SetAllowSecondInstance(1)", "SetCharCode(65001)", "StartUpKit", "SetDefaultFontSize(17)",
-                     "CreateFontToHandle(17,9,3,-1,-1,0,-1)", "SetSamplingMode(1)", "PumpMessages",
-                     "TakeCloseRequest(1)", "ShutDownKit"};
+    Calls markers = {"SetAllowSecondInstance(1)", CallText("SetCharCode", {KitCodePageUtf8}), "StartUpKit",
+                     "SetDefaultFontSize(17)",
+                     CallText("CreateFontToHandle", {17, 9, KitFontEdged | KitFontAntialiased, -1, -1, 0, -1}),
+                     CallText("SetSamplingMode", {KitSamplingBilinear}), "PumpMessages", "TakeCloseRequest(1)",
+                     "ShutDownKit"};
     EXPECT_EQ(markers, RecordedCalls({"SetAllowSecondInstance", "SetCharCode", "StartUpKit", "SetDefaultFontSize",
                                       "CreateFontToHandle", "SetSamplingMode", "PumpMessages", "TakeCloseRequest",
                                       "ShutDownKit"}));

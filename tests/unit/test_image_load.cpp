@@ -25,7 +25,7 @@ protected:
     }
 
     // Makes `path` the only entry; a size of 0 leaves it undecodable.
-    void MakeCurrent(const char* path, int width, int height, int alphaClass = 0)
+    void MakeCurrent(const char* path, int width, int height, int alphaClass = KitAlphaAbsent)
     {
         if (width > 0) FakeAddImageFile(path, FakeImageFile{width, height, alphaClass, {}});
         snprintf(gFiles.entries[0], PathBufferSize, "%s", path);
@@ -87,13 +87,13 @@ TEST_F(ImageLoadTest, OnlyTheFirstLoadResizes)
 
 TEST_F(ImageLoadTest, BorderlessFirstLoadEndsTheFittingWithoutResizing)
 {
-    gMode.windowMode = 1;
+    gMode.windowMode = WindowModeBorderless;
     MakeCurrent("/p/a.png", 800, 600);
     LoadCurrentImage();
     EXPECT_TRUE(Resizes().empty());
     EXPECT_EQ(0, gImage.firstLoadFlag);
 
-    gMode.windowMode = 0;  // back to the framed window
+    gMode.windowMode = WindowModeFramed;
     MakeCurrent("/p/b.png", 600, 800);
     LoadCurrentImage();
     EXPECT_TRUE(Resizes().empty());
@@ -175,7 +175,7 @@ TEST_F(ImageLoadTest, PreviousImageIsReleasedBeforeTheFileIsDecodedUnpremultipli
     EXPECT_EQ(0, calls[2].args[0]);
     EXPECT_EQ("/p/b.png", calls[3].text);
     EXPECT_EQ(gImage.drawableImage, calls[6].args[0]);
-    EXPECT_EQ(11, calls[6].args[1]);
+    EXPECT_EQ(KitFilterPremultiply, calls[6].args[1]);
     EXPECT_EQ(1, calls[8].args[0]);
     EXPECT_EQ(2, FakeLiveHandleCount());
     EXPECT_EQ(30, gImage.imageW);
@@ -207,7 +207,7 @@ TEST_F(ImageLoadTest, TransparencyFlagIsOneUnlessThereIsNoAlphaChannel)
     struct Case {
         int alphaClass;
         int flag;
-    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {-1, 1}};
+    } cases[] = {{KitAlphaAbsent, 0}, {KitAlphaOpaque, 1}, {KitAlphaCutOut, 1}, {KitAlphaPartial, 1}, {-1, 1}};
     for (const Case& c : cases) {
         gImage.transparencyFlag = 1 - c.flag;
         MakeCurrent(("/p/" + std::to_string(c.alphaClass + 1) + ".png").c_str(), 8, 8,

@@ -11,8 +11,6 @@
 
 namespace {
 
-enum { Left = 1, Right = 2, Middle = 4 };
-
 class MouseInput : public ViewerUnitTest {
 protected:
     // One pass of the mouse stages with the given buttons and frame duration.
@@ -75,11 +73,11 @@ TEST_F(MouseInput, FirstFrameWithNothingDown)
 
 TEST_F(MouseInput, CountersFollowTheButtons)
 {
-    Pass(Left | Middle, 0);
+    Pass(KitButtonLeft | KitButtonMiddle, 0);
     EXPECT_EQ(0, gMouse.leftCounter);  // first pass: frame duration 0
     EXPECT_EQ(1, gMouse.middleCounter);
-    Pass(Left | Middle | Right, 16);
-    Pass(Left | Middle | Right, 17);
+    Pass(KitButtonLeft | KitButtonMiddle | KitButtonRight, 16);
+    Pass(KitButtonLeft | KitButtonMiddle | KitButtonRight, 17);
     EXPECT_EQ(33, gMouse.leftCounter);
     EXPECT_EQ(3, gMouse.middleCounter);
     EXPECT_EQ(33, gMouse.rightCounter);
@@ -92,8 +90,8 @@ TEST_F(MouseInput, CountersFollowTheButtons)
 
 TEST_F(MouseInput, StartUpLockoutLastsUntilTheLeftButtonIsUp)
 {
-    Pass(Left, 0);
-    for (int i = 0; i < 10; i++) Pass(Left, 16);
+    Pass(KitButtonLeft, 0);
+    for (int i = 0; i < 10; i++) Pass(KitButtonLeft, 16);
     EXPECT_EQ(-1, gMouse.lockoutTimer);
     Pass(0, 16);
     EXPECT_EQ(300, gMouse.lockoutTimer);
@@ -103,12 +101,12 @@ TEST_F(MouseInput, StartUpLockoutLastsUntilTheLeftButtonIsUp)
 
 TEST_F(MouseInput, RightHoldDuringStartUpLockoutSetsItDirectly)
 {
-    Pass(Left, 0);
+    Pass(KitButtonLeft, 0);
     int passes = 0;
-    while (gMouse.rightCounter <= 300 && passes++ < 40) Pass(Left | Right, 16);
+    while (gMouse.rightCounter <= 300 && passes++ < 40) Pass(KitButtonLeft | KitButtonRight, 16);
     // The hold passed 300 ms: the timer is 300 less this pass's countdown.
     EXPECT_EQ(284, gMouse.lockoutTimer);
-    EXPECT_EQ(0, gView.overlayMode);  // never found the timer at 0
+    EXPECT_EQ(OverlayOff, gView.overlayMode);  // never found the timer at 0
 }
 
 TEST_F(MouseInput, LockoutCountsDownToZeroNeverBelow)
@@ -126,22 +124,22 @@ TEST_F(MouseInput, OverlayOnAtThePressOffAtAShortRelease)
 {
     Pass(0, 0);
     RunOutLockout();
-    Pass(Right, 16);
-    EXPECT_EQ(1, gView.overlayMode);
+    Pass(KitButtonRight, 16);
+    EXPECT_EQ(OverlayOn, gView.overlayMode);
     EXPECT_EQ(300 - 16, gMouse.lockoutTimer);
     Pass(0, 16);  // released while the timer runs: stays on
-    EXPECT_EQ(1, gView.overlayMode);
+    EXPECT_EQ(OverlayOn, gView.overlayMode);
     RunOutLockout();  // the release is not acted on later
     Pass(0, 16);
-    EXPECT_EQ(1, gView.overlayMode);
+    EXPECT_EQ(OverlayOn, gView.overlayMode);
 
-    for (int i = 0; i < 5; i++) Pass(Right, 16);
-    EXPECT_EQ(1, gView.overlayMode);
+    for (int i = 0; i < 5; i++) Pass(KitButtonRight, 16);
+    EXPECT_EQ(OverlayOn, gView.overlayMode);
     EXPECT_EQ(0, gMouse.lockoutTimer);
     gFramePacing.frameMs = 16;
     FakeSetMouseButtons(0);
     UpdateMouseInput();
-    EXPECT_EQ(0, gView.overlayMode);
+    EXPECT_EQ(OverlayOff, gView.overlayMode);
     EXPECT_EQ(300, gMouse.lockoutTimer);
 }
 
@@ -149,19 +147,19 @@ TEST_F(MouseInput, LongRightHoldKeepsTheOverlayOn)
 {
     Pass(0, 0);
     RunOutLockout();
-    gView.overlayMode = 1;
-    for (int i = 0; i < 15; i++) Pass(Right, 20);
+    gView.overlayMode = OverlayOn;
+    for (int i = 0; i < 15; i++) Pass(KitButtonRight, 20);
     EXPECT_EQ(300, gMouse.rightCounter);
     EXPECT_EQ(0, gMouse.lockoutTimer);  // 300 ms held is not yet beyond 300
     for (int i = 0; i < 30; i++) {
         gFramePacing.frameMs = 20;
-        FakeSetMouseButtons(Right);
+        FakeSetMouseButtons(KitButtonRight);
         UpdateMouseInput();
         EXPECT_EQ(300, gMouse.lockoutTimer) << "frame " << i;
         CountDownLockout();
     }
     Pass(0, 20);
-    EXPECT_EQ(1, gView.overlayMode);
+    EXPECT_EQ(OverlayOn, gView.overlayMode);
     EXPECT_EQ(300 - 20 - 20, gMouse.lockoutTimer);
 }
 
@@ -171,17 +169,17 @@ TEST_F(MouseInput, RightPressDuringALockoutSwitchesOnOnceItRunsOut)
         int lockout;
         int expectedOverlay;
     } cases[] = {
-        {100, 1},  // runs out while the hold is short: on in that frame
-        {300, 0},  // the hold passes 300 ms first and keeps the timer up
+        {100, OverlayOn},   // runs out while the hold is short: on in that frame
+        {300, OverlayOff},  // the hold passes 300 ms first and keeps the timer up
     };
     for (const Case& c : cases) {
         ResetForNextRow();
         Pass(0, 0);
         RunOutLockout();
         gMouse.lockoutTimer = c.lockout;
-        for (int i = 0; i < 40 && gView.overlayMode == 0; i++) Pass(Right, 16);
+        for (int i = 0; i < 40 && gView.overlayMode == OverlayOff; i++) Pass(KitButtonRight, 16);
         EXPECT_EQ(c.expectedOverlay, gView.overlayMode) << "lock-out " << c.lockout;
-        if (c.expectedOverlay) {
+        if (c.expectedOverlay == OverlayOn) {
             EXPECT_EQ(128, gMouse.rightCounter);  // the eighth frame of the hold
         }
     }
@@ -191,14 +189,14 @@ TEST_F(MouseInput, PressPixelIsTakenOnTheFirstDownFrame)
 {
     gView.cursorPixelX = 7;
     gView.cursorPixelY = 9;
-    Pass(Right, 0);  // held from the start: count 0, nothing recorded
+    Pass(KitButtonRight, 0);  // held from the start: count 0, nothing recorded
     EXPECT_EQ(0, gMouse.pressPixelX);
     Pass(0, 16);
     gView.cursorPixelX = 12;
     gView.cursorPixelY = -3;
-    Pass(Right, 16);
+    Pass(KitButtonRight, 16);
     gView.cursorPixelX = 40;
-    Pass(Right, 16);
+    Pass(KitButtonRight, 16);
     EXPECT_EQ(12, gMouse.pressPixelX);
     EXPECT_EQ(-3, gMouse.pressPixelY);
 }
@@ -208,7 +206,7 @@ TEST_F(MouseInput, WheelIsQuietFor19FramesAfterAMiddleClick)
     Pass(0, 0, 2);
     EXPECT_EQ(2, gMouse.wheelNotches);  // the middle counter starts at -100
     for (int i = 0; i < 3; i++) {
-        Pass(Middle, 16, 1);
+        Pass(KitButtonMiddle, 16, 1);
         EXPECT_EQ(0, gMouse.wheelNotches);
     }
     for (int up = 1; up <= 19; up++) {
@@ -231,13 +229,13 @@ TEST_F(MouseInput, DoubleClickWindow)
     for (const Case& c : cases) {
         ResetForNextRow();
         Pass(0, 0);
-        Pass(Left, 16);
+        Pass(KitButtonLeft, 16);
         EXPECT_EQ(0, gMouse.doubleClick);
         for (int ms : c.upMs)
             if (ms) Pass(0, ms);
-        Pass(Left, 16);
+        Pass(KitButtonLeft, 16);
         EXPECT_EQ(c.expected, gMouse.doubleClick) << c.upMs[0] << "+" << c.upMs[1] << "+" << c.upMs[2];
-        Pass(Left, 16);
+        Pass(KitButtonLeft, 16);
         EXPECT_EQ(0, gMouse.doubleClick) << "only the press frame";
     }
 }
@@ -276,12 +274,12 @@ TEST_F(MouseInput, HeldButtonOrUsedNotchKeepsThePointerShown)
     Pass(0, 0);
     x_ = 150;
     Pass(0, 16);
-    for (int i = 0; i < 300; i++) Pass(Left, 16);
+    for (int i = 0; i < 300; i++) Pass(KitButtonLeft, 16);
     EXPECT_EQ(1, gMouse.pointerShown);
     for (int i = 0; i < 300; i++) Pass(0, 16, i % 100 == 0 ? 1 : 0);
     EXPECT_EQ(1, gMouse.pointerShown);
     // Notches dropped by the middle button's quiet time are no activity.
-    Pass(Middle, 16);
+    Pass(KitButtonMiddle, 16);
     for (int i = 0; i < 180; i++) Pass(0, 16, i < 18 ? 1 : 0);
     EXPECT_EQ(0, gMouse.pointerShown);
 }

@@ -67,8 +67,8 @@ protected:
 
     void Keys(int left, int right)
     {
-        FakeSetKeyDown(KeyLeftArrow, left);
-        FakeSetKeyDown(KeyRightArrow, right);
+        FakeSetKeyDown(KitKeyLeftArrow, left);
+        FakeSetKeyDown(KitKeyRightArrow, right);
     }
 
     void Frame()
@@ -204,7 +204,7 @@ TEST_F(Navigation, PressAfterNavigatingIsNoDoubleClick)
         gMouse.leftCounter = -3;
         gFramePacing.frameMs = 16;
         Frame();  // hovering: navigation applies or not
-        FakeSetMouseButtons(1);
+        FakeSetMouseButtons(KitButtonLeft);
         UpdateMouseInput();
         EXPECT_EQ(applies ? 0 : 1, gMouse.doubleClick) << applies;
     }
@@ -415,8 +415,8 @@ TEST_F(Navigation, ControlsShowNamePlaceMarkerAndArrows)
         EXPECT_EQ(expectedOrder, FakeCallNames());
 
         auto blends = FakeCallsNamed("SetBlend");
-        EXPECT_EQ((std::vector<double>{17, 200}), blends[0].args);
-        EXPECT_EQ((std::vector<double>{17, 255}), blends[1].args);
+        EXPECT_EQ((std::vector<double>{KitBlendPremultiplied, 200}), blends[0].args);
+        EXPECT_EQ((std::vector<double>{KitBlendPremultiplied, 255}), blends[1].args);
         auto circles = FakeCallsNamed("DrawCircle");
         EXPECT_EQ((std::vector<double>{10, 10, 7, double(Black), 0, 4}), circles[0].args);
         EXPECT_EQ((std::vector<double>{10, 10, 7, double(White), 0, 2}), circles[1].args);
@@ -497,10 +497,11 @@ TEST_F(Navigation, BookmarkLabelConditions)
         float zoom;
         int bookmark, inSideZone, count, shown;
     } cases[] = {
-        {1, 0, 1.0f, 1, 1, 5, 1},  {1, 0, 1.01f, 1, 1, 5, 1}, {1, 0, 1.02f, 1, 1, 5, 0},
-        {1, 1, 1.0f, 1, 1, 5, 0},  {1, 0, 1.0f, 0, 1, 5, 0},  {1, 0, 1.0f, 1, 0, 5, 0},
-        {1, 0, 1.0f, 1, 0, 0, 1},  // an empty list shows it wherever the pointer is
-        {0, 0, 1.0f, 1, 1, 5, 0},
+        {1, OverlayOff, 1.0f, 1, 1, 5, 1},  {1, OverlayOff, 1.01f, 1, 1, 5, 1},
+        {1, OverlayOff, 1.02f, 1, 1, 5, 0}, {1, OverlayOn, 1.0f, 1, 1, 5, 0},
+        {1, OverlayOff, 1.0f, 0, 1, 5, 0},  {1, OverlayOff, 1.0f, 1, 0, 5, 0},
+        {1, OverlayOff, 1.0f, 1, 0, 0, 1},  // an empty list shows it wherever the pointer is
+        {0, OverlayOff, 1.0f, 1, 1, 5, 0},
     };
     for (const Case& c : cases) {
         ResetForNextRow();

@@ -33,7 +33,7 @@ protected:
                          int height = 30)
     {
         std::string path = folder.AddFile(name);
-        FakeAddImageFile(path.c_str(), FakeImageFile{width, height, 0, {}});
+        FakeAddImageFile(path.c_str(), FakeImageFile{width, height, KitAlphaAbsent, {}});
         return path;
     }
 
@@ -52,21 +52,21 @@ TEST_F(OpenRequestTest, PathClassDecidesTheFolder)
         const char* folder;
         const char* openedAfter;  // openPath after the open
     } cases[] = {
-        {"/pics/b.png", 2, "/pics/", "/pics/b.png"},
-        {"/pics/a.BMP", 1, "/pics/", "/pics/a.BMP"},
-        {"/pics/a.jpeg", 4, "/pics/", "/pics/a.jpeg"},
-        {"/pics/a.JPG", 3, "/pics/", "/pics/a.JPG"},
-        {"/pics/a.JPEG", 4, "/pics/", "/pics/a.JPEG"},
-        {"/pics/a.PNG.bmp", 1, "/pics/", "/pics/a.PNG.bmp"},  // texts in table order
-        {"/pics/photo.Png", 0, "/pics/photo.Png/", "/pics/photo.Png"},
-        {"/a.jpg.d/readme.txt", 3, "/a.jpg.d/", "/a.jpg.d/readme.txt"},
-        {"/x/photo.png.lnk", 2, "/x/", "/x/photo.png.lnk"},  // not followed
-        {"/pics", 0, "/pics/", "/pics"},
-        {"/pics/", 0, "/pics//", "/pics/"},
-        {"/", 0, "//", "/"},
-        {"b.png", 2, "b.png", "b.png"},  // no '/': the whole path
-        {"/x/pic.lnk", -1, "/", ""},     // a link that cannot be followed
-        {"/x/old.lnk.d", -1, "/", ""},
+        {"/pics/b.png", PathClassPng, "/pics/", "/pics/b.png"},
+        {"/pics/a.BMP", PathClassBmp, "/pics/", "/pics/a.BMP"},
+        {"/pics/a.jpeg", PathClassJpeg, "/pics/", "/pics/a.jpeg"},
+        {"/pics/a.JPG", PathClassJpg, "/pics/", "/pics/a.JPG"},
+        {"/pics/a.JPEG", PathClassJpeg, "/pics/", "/pics/a.JPEG"},
+        {"/pics/a.PNG.bmp", PathClassBmp, "/pics/", "/pics/a.PNG.bmp"},  // texts in table order
+        {"/pics/photo.Png", PathClassOther, "/pics/photo.Png/", "/pics/photo.Png"},
+        {"/a.jpg.d/readme.txt", PathClassJpg, "/a.jpg.d/", "/a.jpg.d/readme.txt"},
+        {"/x/photo.png.lnk", PathClassPng, "/x/", "/x/photo.png.lnk"},  // not followed
+        {"/pics", PathClassOther, "/pics/", "/pics"},
+        {"/pics/", PathClassOther, "/pics//", "/pics/"},
+        {"/", PathClassOther, "//", "/"},
+        {"b.png", PathClassPng, "b.png", "b.png"},  // no '/': the whole path
+        {"/x/pic.lnk", PathClassShortcut, "/", ""},  // a link that cannot be followed
+        {"/x/old.lnk.d", PathClassShortcut, "/", ""},
     };
     for (const Case& c : cases) {
         ResetForNextRow();

@@ -67,7 +67,7 @@ std::vector<int> BlendOpacities(void)
 {
     std::vector<int> opacities;
     for (const FakeCall& call : FakeCallsNamed("SetBlend")) {
-        EXPECT_EQ(17, call.args[0]);
+        EXPECT_EQ(KitBlendPremultiplied, call.args[0]);
         opacities.push_back(int(call.args[1]));
     }
     return opacities;
@@ -125,7 +125,7 @@ protected:
         gDraw.colorRed = Red;
         gDraw.overlayFont = Font;
         gFramePacing.drawThisFrame = 1;
-        gView.overlayMode = 1;
+        gView.overlayMode = OverlayOn;
         ShowImage(1000, 800, 100, 80);
     }
 
@@ -141,7 +141,7 @@ protected:
 
     KitHandle AddPixelBuffer(int width, int height, std::vector<uint32_t> pixels)
     {
-        FakeAddImageFile("/pics/a.png", FakeImageFile{width, height, 3, pixels});
+        FakeAddImageFile("/pics/a.png", FakeImageFile{width, height, KitAlphaPartial, pixels});
         KitHandle buffer = LoadPixelBuffer("/pics/a.png");
         FakeClearCalls();
         return buffer;
@@ -449,7 +449,10 @@ TEST_F(OverlayTest, ButtonLabelsAreCentredOrRightAligned)
     struct Case {
         int background;
         const char* label;
-    } cases[] = {{0, "BLACK"}, {1, "GRAY"}, {2, "WHITE"}, {5, "WHITE"}, {-1, "WHITE"}};
+    } cases[] = {
+        {BackgroundBlack, "BLACK"}, {BackgroundGray, "GRAY"}, {BackgroundWhite, "WHITE"},
+        {5, "WHITE"},               {-1, "WHITE"},
+    };
     for (const Case& c : cases) {
         FakeClearCalls();
         gView.background = c.background;
@@ -526,7 +529,7 @@ TEST_F(OverlayTest, ClickRegionsAreOpenBandsTestedInOrder)
             << at;
         EXPECT_EQ(int(c.action == Flip), gView.flip) << at;
         EXPECT_EQ(int(c.action == Turn), gView.quarterTurns) << at;
-        EXPECT_EQ(int(c.action == Background), gView.background) << at;
+        EXPECT_EQ(c.action == Background ? BackgroundGray : BackgroundBlack, gView.background) << at;
         EXPECT_EQ(c.action == None ? 0 : 300, gMouse.lockoutTimer) << at;
     }
 }
@@ -540,10 +543,13 @@ TEST_F(OverlayTest, ButtonsCycleTheirValues)
     } cases[] = {
         {&gView.flip, 350, 0, 1},          {&gView.flip, 350, 1, 0},
         {&gView.quarterTurns, 650, 0, 1},  {&gView.quarterTurns, 650, 2, 3},
-        {&gView.quarterTurns, 650, 3, 0},  {&gView.background, 950, 0, 1},
-        {&gView.background, 950, 1, 2},    {&gView.background, 950, 2, 0},
-        {&gView.background, 950, 5, 0},    {&gView.background, 950, -3, -2},
-        {&gView.background, 950, INT_MAX, 0},
+        {&gView.quarterTurns, 650, 3, 0},
+        {&gView.background, 950, BackgroundBlack, BackgroundGray},
+        {&gView.background, 950, BackgroundGray, BackgroundWhite},
+        {&gView.background, 950, BackgroundWhite, BackgroundBlack},
+        {&gView.background, 950, 5, BackgroundBlack},
+        {&gView.background, 950, -3, -2},
+        {&gView.background, 950, INT_MAX, BackgroundBlack},
     };
     for (const Case& c : cases) {
         *c.field = c.from;

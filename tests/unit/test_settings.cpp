@@ -64,14 +64,15 @@ TEST_F(SettingsFiles, FirstRunStartsOnDefaultsAndClosingWritesBothFilesWhole)
     EXPECT_TRUE(std::filesystem::is_directory(config_.Root() + "/Brillast"));
     EXPECT_TRUE(std::filesystem::is_directory(config_.SettingsFolder()));
     EXPECT_EQ(0, gSettings.windowFileRead);
-    EXPECT_EQ(0, gView.samplingMode);
-    EXPECT_EQ(0, gView.background);
+    EXPECT_EQ(KitSamplingNearest, gView.samplingMode);
+    EXPECT_EQ(BackgroundBlack, gView.background);
     EXPECT_STREQ("", gSettings.pathSlots[BookmarkSlot]);
 
-    gView.samplingMode = 1;
-    gView.background = 2;
+    // The files hold the modes as these integers, as every version wrote them.
+    gView.samplingMode = KitSamplingBilinear;
+    gView.background = BackgroundWhite;
     strcpy(gSettings.pathSlots[BookmarkSlot], "/pics/\xE7\x8C\xAB.png");
-    gMode.windowMode = 1;
+    gMode.windowMode = WindowModeBorderless;
     SetWindowGeometry(800, 600);
     FakeSetWindowPosition(-5, 40);
     SaveSettingsFiles();
@@ -108,15 +109,15 @@ TEST_F(SettingsFiles, BytesTheViewerDoesNotUseSurviveARun)
     WriteFileBytes(config_.WindowFile(), originalWindow);
 
     StartNewRun();
-    EXPECT_EQ(1, gView.samplingMode);
-    EXPECT_EQ(2, gView.background);
+    EXPECT_EQ(KitSamplingBilinear, gView.samplingMode);
+    EXPECT_EQ(BackgroundWhite, gView.background);
     EXPECT_STREQ("/old/and/rather/long/bookmark.png", gSettings.pathSlots[BookmarkSlot]);
     EXPECT_EQ(std::string(519, 'x'), gSettings.pathSlots[5]);
     EXPECT_EQ(518u, strlen(gSettings.pathSlots[7]));  // never half a character
     EXPECT_EQ(std::string(519, 'y'), gSettings.pathSlots[PathSlotCount - 1]);
     EXPECT_STREQ("/another/writer.png", gSettings.pathSlots[20]);
 
-    gView.samplingMode = 0;
+    gView.samplingMode = KitSamplingNearest;
     strcpy(gSettings.pathSlots[BookmarkSlot], "/new.png");
     SetWindowGeometry(1000, 700);
     FakeSetWindowPosition(30, 20);
@@ -185,7 +186,7 @@ TEST_F(SettingsFiles, AnEmptyWindowFileCountsAsReadButNothingElseThatIsNotAFileD
     std::filesystem::create_directory(config_.SettingsFile());
     StartNewRun();
     EXPECT_EQ(0, gSettings.windowFileRead);
-    EXPECT_EQ(0, gView.samplingMode);
+    EXPECT_EQ(KitSamplingNearest, gView.samplingMode);
 }
 
 TEST_F(SettingsFiles, WithoutAConfigurationFolderNothingIsReadOrWritten)
@@ -201,7 +202,7 @@ TEST_F(SettingsFiles, WithoutAConfigurationFolderNothingIsReadOrWritten)
     StartNewRun();
     EXPECT_EQ(0, gSettings.foldersUsable);
     EXPECT_EQ(0, gSettings.windowFileRead);
-    gView.samplingMode = 1;
+    gView.samplingMode = KitSamplingBilinear;
     SaveSettingsFiles();
     EXPECT_TRUE(std::filesystem::is_empty(config_.Root()));
     EXPECT_FALSE(std::filesystem::exists("/Brillast"));

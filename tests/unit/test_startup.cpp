@@ -72,15 +72,16 @@ TEST_F(StartUp, InitializeViewerMakesItsSettingsInOrderAndStartsFramed)
 
     Calls expected = {
         "SetAllowSecondInstance(1)", "SetUseDirectInput(0)", "SetSkipSoundInit(1)",
-        "SetCharCode(65001)", "SetLogFileOutput(0)", "SetRunWhenInactive(1)",
-        "SetWindowTitle", "SetWindowClassName", "SetWindowIconResource(1002)",
+        CallText("SetCharCode", {KitCodePageUtf8}), "SetLogFileOutput(0)", "SetRunWhenInactive(1)",
+        "SetWindowTitle", "SetWindowClassName", CallText("SetWindowIconResource", {KitIconBuiltIn}),
         "CountMonitors", "QueryMonitor(0)",
-        "ChangeWindowMode(1)", "SetScreenMode(1920,1080,32,60)", "SetWindowResizable(1,0)",
+        WindowedCall, "SetScreenMode(1920,1080,32,60)", "SetWindowResizable(1,0)",
         "ResizeWindow(1440,810)", "SetWindowScale(1,-1)", "StartUpKit",
         "SetPremultiplyOnLoad(1)", "SetFontCachePremultiplied(1)", "SetResetGraphicsOnModeChange(0)",
-        "SetCloseButtonEndsProgram(0)", "SetBlend(17,255)", "SelectDrawTarget(-2)",
-        "SetAcceptDroppedFiles(0)", "GetKitWindowHandle", "ShowWindowState(9)",
-        "GetKitWindowHandle", "SetWindowBorderless(0)", "SetAcceptDroppedFiles(1)",
+        "SetCloseButtonEndsProgram(0)", CallText("SetBlend", {KitBlendPremultiplied, 255}),
+        CallText("SelectDrawTarget", {KitTargetBackBuffer}),
+        "SetAcceptDroppedFiles(0)", "GetKitWindowHandle", RestoreCall,
+        "GetKitWindowHandle", FramedCall, "SetAcceptDroppedFiles(1)",
     };
     EXPECT_EQ(expected, RecordedCalls());
     EXPECT_EQ("Pixavel v301", FakeWindowTitle());
@@ -89,7 +90,7 @@ TEST_F(StartUp, InitializeViewerMakesItsSettingsInOrderAndStartsFramed)
     EXPECT_EQ(1080, gWindow.clientHeight);
     EXPECT_EQ(960, gWindow.centreX);
     EXPECT_EQ(540, gWindow.centreY);
-    EXPECT_EQ(0, gMode.windowMode);
+    EXPECT_EQ(WindowModeFramed, gMode.windowMode);
     EXPECT_EQ(1, gMode.acceptDrops);
 }
 
@@ -103,29 +104,29 @@ TEST_F(StartUp, TheWindowFileChoosesThePresentationSizeAndPlace)
     std::vector<unsigned char> fullScreen = WindowFile(2, 800, 600, 10, 20);
     std::vector<unsigned char> negative = WindowFile(-1, 800, 600, 10, 20);
     std::vector<unsigned char> above = WindowFile(3, 800, 600, 10, 20);
-    const Calls framedDefault = {"ChangeWindowMode(1)", "SetScreenMode(1920,1080,32,60)",
-                                 "ResizeWindow(1440,810)", "ShowWindowState(9)", "SetWindowBorderless(0)"};
+    const Calls framedDefault = {WindowedCall, "SetScreenMode(1920,1080,32,60)", "ResizeWindow(1440,810)",
+                                 RestoreCall, FramedCall};
     struct Case {
         const char* name;
         const std::vector<unsigned char>* file;
         int expectMode;
         Calls calls;
     } cases[] = {
-        {"no file", nullptr, 0, framedDefault},
-        {"empty file", &empty, 0, framedDefault},
-        {"31 by 31", &framed31, 0,
-         {"ChangeWindowMode(1)", "SetScreenMode(1920,1080,32,60)", "ResizeWindow(31,31)", "PlaceWindow(50,60)",
-          "ShowWindowState(9)", "SetWindowBorderless(0)"}},
-        {"width 30", &framed30, 0, framedDefault},
-        {"height 30", &framedShort, 0, framedDefault},
-        {"borderless", &borderless, 1,
-         {"ChangeWindowMode(1)", "SetScreenMode(1920,1080,32,60)", "ResizeWindow(800,600)", "PlaceWindow(-10,20)",
-          "SetWindowBorderless(1)", "ShowWindowState(3)"}},
-        {"full screen", &fullScreen, 2,
-         {"SetScreenMode(1920,1080,32,60)", "ChangeWindowMode(0)", "SetScreenMode(1920,1080,32,60)",
+        {"no file", nullptr, WindowModeFramed, framedDefault},
+        {"empty file", &empty, WindowModeFramed, framedDefault},
+        {"31 by 31", &framed31, WindowModeFramed,
+         {WindowedCall, "SetScreenMode(1920,1080,32,60)", "ResizeWindow(31,31)", "PlaceWindow(50,60)",
+          RestoreCall, FramedCall}},
+        {"width 30", &framed30, WindowModeFramed, framedDefault},
+        {"height 30", &framedShort, WindowModeFramed, framedDefault},
+        {"borderless", &borderless, WindowModeBorderless,
+         {WindowedCall, "SetScreenMode(1920,1080,32,60)", "ResizeWindow(800,600)", "PlaceWindow(-10,20)",
+          BorderlessCall, MaximizeCall}},
+        {"full screen", &fullScreen, WindowModeFullScreen,
+         {"SetScreenMode(1920,1080,32,60)", FullScreenCall, "SetScreenMode(1920,1080,32,60)",
           "ShowMouseCursor(1)"}},
         {"mode -1", &negative, -1,
-         {"ChangeWindowMode(1)", "SetScreenMode(1920,1080,32,60)", "ResizeWindow(800,600)", "PlaceWindow(10,20)"}},
+         {WindowedCall, "SetScreenMode(1920,1080,32,60)", "ResizeWindow(800,600)", "PlaceWindow(10,20)"}},
         {"mode 3", &above, 3, {"SetScreenMode(1920,1080,32,60)"}},
     };
     for (const Case& c : cases) {
@@ -163,10 +164,8 @@ TEST_F(StartUp, DisplaysSetTheBackBufferTheDefaultSizeAndTheFullScreenSize)
         StartFreshRun(c.monitors);
         if (c.monitorCount != 0) FakeSetMonitorCount(c.monitorCount);
         InitializeViewer();
-        Calls windowed = {"ChangeWindowMode(1)",
-                          "SetScreenMode(" + std::to_string(c.backW) + "," + std::to_string(c.backH) + ",32,60)",
-                          "ResizeWindow(" + std::to_string(c.defaultW) + "," + std::to_string(c.defaultH) + ")",
-                          "ShowWindowState(9)", "SetWindowBorderless(0)"};
+        Calls windowed = {WindowedCall, CallText("SetScreenMode", {c.backW, c.backH, 32, 60}),
+                          CallText("ResizeWindow", {c.defaultW, c.defaultH}), RestoreCall, FramedCall};
         EXPECT_EQ(windowed, RecordedCalls(WindowCalls));
         EXPECT_EQ(c.centreX, gWindow.centreX);
         EXPECT_EQ(c.centreY, gWindow.centreY);
@@ -175,8 +174,8 @@ TEST_F(StartUp, DisplaysSetTheBackBufferTheDefaultSizeAndTheFullScreenSize)
         StartFreshRun(c.monitors);
         if (c.monitorCount != 0) FakeSetMonitorCount(c.monitorCount);
         InitializeViewer();
-        std::string full = "SetScreenMode(" + std::to_string(c.fullW) + "," + std::to_string(c.fullH) + ",32,60)";
-        EXPECT_EQ((Calls{full, "ChangeWindowMode(0)", full, "ShowMouseCursor(1)"}), RecordedCalls(WindowCalls));
+        std::string full = CallText("SetScreenMode", {c.fullW, c.fullH, 32, 60});
+        EXPECT_EQ((Calls{full, FullScreenCall, full, "ShowMouseCursor(1)"}), RecordedCalls(WindowCalls));
     }
 }
 
@@ -186,7 +185,7 @@ TEST_F(StartUp, AKitThatFailsToStartGetsNoDrawingSettingsAndNoForm)
     FakeSetStartUpResult(-1);
     EXPECT_EQ(-1, InitializeViewer());
     EXPECT_EQ("StartUpKit", FakeCallNames().back());
-    EXPECT_EQ(-1, gMode.appliedWindowMode);
+    EXPECT_EQ(WindowModeNone, gMode.appliedWindowMode);
 }
 
 TEST_F(StartUp, DrawingResourcesApplyTheSavedSamplingMode)
@@ -194,15 +193,20 @@ TEST_F(StartUp, DrawingResourcesApplyTheSavedSamplingMode)
     struct Case {
         int saved;
         int applied;
-    } cases[] = {{0, 0}, {1, 1}, {7, 1}, {-1, 1}};
+    } cases[] = {
+        {KitSamplingNearest, KitSamplingNearest},
+        {KitSamplingBilinear, KitSamplingBilinear},
+        {7, KitSamplingBilinear},
+        {-1, KitSamplingBilinear},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
         StartFreshRun(OneFullHd);
         gView.samplingMode = c.saved;
         CreateDrawingResources();
         EXPECT_EQ((Calls{"MakeColor(255,255,255)", "MakeColor(0,0,0)", "MakeColor(80,80,80)", "MakeColor(255,0,0)",
-                         "CreateFontToHandle(17,9,3,-1,-1,0,-1)",
-                         "SetSamplingMode(" + std::to_string(c.applied) + ")"}),
+                         CallText("CreateFontToHandle", {17, 9, KitFontEdged | KitFontAntialiased, -1, -1, 0, -1}),
+                         CallText("SetSamplingMode", {c.applied})}),
                   RecordedCalls());
         EXPECT_EQ("Meiryo UI", FakeCallsNamed("CreateFontToHandle")[0].text);
         EXPECT_EQ(MakeColor(80, 80, 80), gDraw.colorGray);

@@ -15,6 +15,8 @@
 
 #include "app/frame_loop.h"
 #include "platform/fake/fake_kit.h"
+#include "platform/kit.h"
+#include "platform/shell.h"
 #include "tests/test_files.h"
 
 // A private configuration folder for one test: XDG_CONFIG_HOME points at a
@@ -76,6 +78,17 @@ protected:
     TempConfigFolder config_;
 };
 
+// One call as RecordedCalls shows it: "Name(1,2)", or "Name" without
+// arguments; a code among the arguments is passed by its name.
+inline std::string CallText(const std::string& name, const std::vector<int>& args = {})
+{
+    std::string text = name;
+    if (args.empty()) return text;
+    text += "(";
+    for (size_t i = 0; i < args.size(); i++) text += (i ? "," : "") + std::to_string(args[i]);
+    return text + ")";
+}
+
 // The recorded kit calls as "Name(1,2)" texts (integer arguments only), or
 // only those whose name is in `names` when it is not empty.
 inline std::vector<std::string> RecordedCalls(const std::vector<std::string>& names = {})
@@ -83,16 +96,20 @@ inline std::vector<std::string> RecordedCalls(const std::vector<std::string>& na
     std::vector<std::string> calls;
     for (const FakeCall& call : FakeCalls()) {
         if (!names.empty() && std::find(names.begin(), names.end(), call.name) == names.end()) continue;
-        std::string text = call.name;
-        if (!call.args.empty()) {
-            text += "(";
-            for (size_t i = 0; i < call.args.size(); i++)
-                text += (i ? "," : "") + std::to_string(static_cast<int>(call.args[i]));
-            text += ")";
-        }
-        calls.push_back(text);
+        std::vector<int> args;
+        for (double arg : call.args) args.push_back(static_cast<int>(arg));
+        calls.push_back(CallText(call.name, args));
     }
     return calls;
 }
+
+// The window-form calls that carry kit and shell codes, as RecordedCalls
+// shows them.
+const std::string WindowedCall = CallText("ChangeWindowMode", {KitWindowed});
+const std::string FullScreenCall = CallText("ChangeWindowMode", {KitFullScreen});
+const std::string RestoreCall = CallText("ShowWindowState", {ShellShowRestored});
+const std::string MaximizeCall = CallText("ShowWindowState", {ShellShowMaximized});
+const std::string FramedCall = CallText("SetWindowBorderless", {ShellFormFramed});
+const std::string BorderlessCall = CallText("SetWindowBorderless", {ShellFormBorderless});
 
 #endif

@@ -87,7 +87,10 @@ TEST_F(ViewDrawTest, BackgroundFillsTheClientBeforeTheImage)
     struct Case {
         int background;
         ColorValue color;
-    } cases[] = {{0, 0x000001}, {1, 0x505050}, {2, 0xFFFFFF}, {5, 0x000001}, {-1, 0x000001}};
+    } cases[] = {
+        {BackgroundBlack, 0x000001}, {BackgroundGray, 0x505050}, {BackgroundWhite, 0xFFFFFF},
+        {5, 0x000001},               {-1, 0x000001},
+    };
     for (const Case& c : cases) {
         FakeClearCalls();
         ShowImage(640, 480, 8, 8);

@@ -23,18 +23,19 @@ TEST_F(WindowModes, ApplyingAFormMakesItsCallsInOrder)
         int acceptDrops;
         std::vector<std::string> calls;
     } cases[] = {
-        {1, 0, 1,
-         {"SetAcceptDroppedFiles(0)", "GetKitWindowHandle", "SetWindowBorderless(1)", "GetKitWindowHandle",
-          "ShowWindowState(3)", "SetAcceptDroppedFiles(1)"}},
-        {0, 1, 1,
-         {"SetAcceptDroppedFiles(0)", "GetKitWindowHandle", "ShowWindowState(9)", "GetKitWindowHandle",
-          "SetWindowBorderless(0)", "SetAcceptDroppedFiles(1)"}},
-        {0, -1, 0, {"GetKitWindowHandle", "ShowWindowState(9)", "GetKitWindowHandle", "SetWindowBorderless(0)"}},
-        {1, 1, 1, {}},
-        {2, -1, 1, {"ChangeWindowMode(0)", "SetScreenMode(1920,1080,32,60)", "ShowMouseCursor(1)"}},
-        {2, 2, 1, {}},
-        {-1, -1, 1, {}},
-        {3, -1, 1, {}},
+        {WindowModeBorderless, WindowModeFramed, 1,
+         {"SetAcceptDroppedFiles(0)", "GetKitWindowHandle", BorderlessCall, "GetKitWindowHandle", MaximizeCall,
+          "SetAcceptDroppedFiles(1)"}},
+        {WindowModeFramed, WindowModeBorderless, 1,
+         {"SetAcceptDroppedFiles(0)", "GetKitWindowHandle", RestoreCall, "GetKitWindowHandle", FramedCall,
+          "SetAcceptDroppedFiles(1)"}},
+        {WindowModeFramed, WindowModeNone, 0, {"GetKitWindowHandle", RestoreCall, "GetKitWindowHandle", FramedCall}},
+        {WindowModeBorderless, WindowModeBorderless, 1, {}},
+        {WindowModeFullScreen, WindowModeNone, 1,
+         {FullScreenCall, "SetScreenMode(1920,1080,32,60)", "ShowMouseCursor(1)"}},
+        {WindowModeFullScreen, WindowModeFullScreen, 1, {}},
+        {-1, WindowModeNone, 1, {}},
+        {3, WindowModeNone, 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " over " + std::to_string(c.applied));
@@ -43,7 +44,7 @@ TEST_F(WindowModes, ApplyingAFormMakesItsCallsInOrder)
         gMode.appliedWindowMode = c.applied;
         ApplyWindowMode(c.acceptDrops);
         EXPECT_EQ(c.calls, RecordedCalls());
-        bool known = c.mode >= 0 && c.mode <= 2;
+        bool known = c.mode >= WindowModeFramed && c.mode <= WindowModeFullScreen;
         EXPECT_EQ(known ? c.mode : c.applied, gMode.appliedWindowMode);
         EXPECT_EQ(c.acceptDrops, gMode.acceptDrops);
     }
@@ -53,7 +54,7 @@ TEST_F(WindowModes, FullScreenUsesThePrimaryDisplaysSize)
 {
     gDisplays.primaryDisplayWidth = 2560;
     gDisplays.primaryDisplayHeight = 1440;
-    gMode.windowMode = 2;
+    gMode.windowMode = WindowModeFullScreen;
     ApplyWindowMode(1);
     ASSERT_EQ(1u, FakeCallsNamed("SetScreenMode").size());
     EXPECT_EQ((std::vector<double>{2560, 1440, 32, 60}), FakeCallsNamed("SetScreenMode")[0].args);
@@ -68,8 +69,15 @@ TEST_F(WindowModes, DoubleClickSwitchesOnlyBetweenTheTwoWindowFormsOutsideTheLoc
         int doubleClick;
         int expectMode;
     } cases[] = {
-        {0, 0, 1, 1},   {1, 0, 1, 0},   {0, 1, 1, 0},  {0, -1, 1, 0}, {1, 300, 1, 1},
-        {0, 0, 0, 0},   {2, 0, 1, 2},   {-1, 0, 1, -1}, {3, 0, 1, 3},
+        {WindowModeFramed, 0, 1, WindowModeBorderless},
+        {WindowModeBorderless, 0, 1, WindowModeFramed},
+        {WindowModeFramed, 1, 1, WindowModeFramed},
+        {WindowModeFramed, -1, 1, WindowModeFramed},
+        {WindowModeBorderless, 300, 1, WindowModeBorderless},
+        {WindowModeFramed, 0, 0, WindowModeFramed},
+        {WindowModeFullScreen, 0, 1, WindowModeFullScreen},
+        {-1, 0, 1, -1},
+        {3, 0, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " lockout " + std::to_string(c.lockout) +
@@ -97,7 +105,7 @@ TEST_F(WindowModes, DoubleClickSwitchesOnlyBetweenTheTwoWindowFormsOutsideTheLoc
 
 TEST_F(WindowModes, DroppingStaysPossibleThroughAnyNumberOfSwitches)
 {
-    gMode.windowMode = 0;
+    gMode.windowMode = WindowModeFramed;
     ApplyWindowMode(1);
     for (int i = 0; i < 3; i++) {
         gMouse.lockoutTimer = 0;
@@ -105,7 +113,7 @@ TEST_F(WindowModes, DroppingStaysPossibleThroughAnyNumberOfSwitches)
         HandleWindowModeToggle();
         EXPECT_EQ(1, FakeAcceptDrops());
     }
-    EXPECT_EQ(1, gMode.windowMode);
+    EXPECT_EQ(WindowModeBorderless, gMode.windowMode);
     EXPECT_EQ(4u, FakeCallsNamed("ShowWindowState").size());
 }
 

@@ -270,7 +270,11 @@ TEST_F(ZoomPan, SamplingModeSwitchCycles)
     struct Case {
         int start, expected, kitMode;
     } cases[] = {
-        {0, 1, 1}, {1, 0, 0}, {5, 0, 0}, {-3, -2, 1}, {INT_MAX, 0, 0},
+        {KitSamplingNearest, KitSamplingBilinear, KitSamplingBilinear},
+        {KitSamplingBilinear, KitSamplingNearest, KitSamplingNearest},
+        {5, KitSamplingNearest, KitSamplingNearest},
+        {-3, -2, KitSamplingBilinear},
+        {INT_MAX, KitSamplingNearest, KitSamplingNearest},
     };
     for (const Case& c : cases) {
         FakeKitReset();
@@ -284,7 +288,7 @@ TEST_F(ZoomPan, SamplingModeSwitchCycles)
 TEST_F(ZoomPan, MiddlePressSwitchesSamplingOnce)
 {
     for (int press = 0; press < 2; press++) {
-        FakeSetMouseButtons(4);
+        FakeSetMouseButtons(KitButtonMiddle);
         for (int i = 0; i < 30; i++) {
             UpdateMouseInput();
             HandleSamplingSwitch();
@@ -297,8 +301,8 @@ TEST_F(ZoomPan, MiddlePressSwitchesSamplingOnce)
     }
     auto calls = FakeCallsNamed("SetSamplingMode");
     ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ(1, calls[0].args[0]);
-    EXPECT_EQ(0, calls[1].args[0]);
+    EXPECT_EQ(KitSamplingBilinear, calls[0].args[0]);
+    EXPECT_EQ(KitSamplingNearest, calls[1].args[0]);
 }
 
 TEST_F(ZoomPan, SamplingLabelRule)
@@ -309,16 +313,16 @@ TEST_F(ZoomPan, SamplingLabelRule)
         int sampling, drawn;
         const char* expected;  // "" for no label
     } cases[] = {
-        {5, 0, 0, 3.0f, 0, 1, "NEAREST"},      // held
-        {-14, 0, 0, 3.0f, 1, 1, "BILINEAR"},   // 14 frames after the release
-        {-15, 0, 0, 3.0f, 1, 1, ""},
-        {-15, 1, 0, 3.0f, 0, 1, "NEAREST"},    // the overlay's sampling button
-        {-15, 0, 1, 1.0f, 0, 1, "NEAREST"},    // resting in a side zone
-        {-15, 0, 1, 1.01f, 0, 1, "NEAREST"},   // the float 1.01 lies below the double
-        {-15, 0, 1, 1.02f, 0, 1, ""},
-        {-15, 1, 0, 1.0f, 2, 1, ""},           // no label for other values
-        {-15, 1, 0, 1.0f, -1, 1, ""},
-        {5, 1, 1, 1.0f, 0, 0, ""},             // not a drawn frame
+        {5, OverlayOff, 0, 3.0f, KitSamplingNearest, 1, "NEAREST"},      // held
+        {-14, OverlayOff, 0, 3.0f, KitSamplingBilinear, 1, "BILINEAR"},  // 14 frames after the release
+        {-15, OverlayOff, 0, 3.0f, KitSamplingBilinear, 1, ""},
+        {-15, OverlayOn, 0, 3.0f, KitSamplingNearest, 1, "NEAREST"},     // the overlay's sampling button
+        {-15, OverlayOff, 1, 1.0f, KitSamplingNearest, 1, "NEAREST"},    // resting in a side zone
+        {-15, OverlayOff, 1, 1.01f, KitSamplingNearest, 1, "NEAREST"},   // the float 1.01 lies below the double
+        {-15, OverlayOff, 1, 1.02f, KitSamplingNearest, 1, ""},
+        {-15, OverlayOn, 0, 1.0f, 2, 1, ""},                             // no label for other values
+        {-15, OverlayOn, 0, 1.0f, -1, 1, ""},
+        {5, OverlayOn, 1, 1.0f, KitSamplingNearest, 0, ""},              // not a drawn frame
     };
     for (const Case& c : cases) {
         ResetForNextRow();

@@ -12,9 +12,6 @@
 
 namespace {
 
-const int kBlendPremultiplied = 17;
-const int kTargetBackBuffer = -2;
-
 // The back buffer's drawable size, or false before the kit has started.
 bool QueryTargetSize(int* width, int* height)
 {
@@ -152,7 +149,7 @@ ColorValue MakeColor(int red, int green, int blue)
 
 int SetBlend(int mode, int param)
 {
-    if (mode != kBlendPremultiplied) return -1;  // the viewer draws in no other mode
+    if (mode != KitBlendPremultiplied) return -1;  // the viewer draws in no other mode
     if (param < 0) param = 0;
     if (param > 255) param = 255;
     gSdl.blendParam = param;
@@ -161,7 +158,7 @@ int SetBlend(int mode, int param)
 
 int SelectDrawTarget(int target)
 {
-    return target == kTargetBackBuffer ? 0 : -1;
+    return target == KitTargetBackBuffer ? 0 : -1;
 }
 
 int DrawRectangle(int x1, int y1, int x2, int y2, ColorValue color, int fill)

@@ -33,7 +33,6 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
-const int kPremultiplyFilter = 11;
 const int kSmallestTileSide = 3;       // a texel each side of one drawn pixel
 const int kFallbackTileSide = 2048;    // when the renderer does not say
 const size_t kUploadBandBytes = (size_t)4 << 20;  // staging memory for one upload
@@ -73,10 +72,10 @@ struct HandleSlot {
 struct ImageModuleState {
     std::vector<HandleSlot> slots;  // handle h is slots[h - 1]
     int forcedTileSide;             // test override, 0: none
-    int samplingMode;               // 0 nearest, 1 bilinear for scaled images
+    int samplingMode;               // a KitSampling mode for scaled images
     int premultiplyOnLoad;          // SetPremultiplyOnLoad's setting, 1 at start
 };
-ImageModuleState gImages = {{}, 0, 0, 1};
+ImageModuleState gImages = {{}, 0, KitSamplingNearest, 1};
 
 void ReleasePixels(PixelStore* pixels)
 {
@@ -328,7 +327,7 @@ int SetPremultiplyOnLoad(int premultiply)
 
 int SetSamplingMode(int mode)
 {
-    gImages.samplingMode = mode != 0 ? 1 : 0;
+    gImages.samplingMode = mode != KitSamplingNearest ? KitSamplingBilinear : KitSamplingNearest;
     return 0;
 }
 
@@ -351,15 +350,15 @@ int ClassifyPixelAlpha(KitHandle pixelBuffer)
     PixelStore* pixels = FindPixelBuffer(pixelBuffer);
     if (pixels == nullptr) return -1;
     const DecodedImage& image = pixels->image;
-    if (image.channels != 4) return 0;
+    if (image.channels != 4) return KitAlphaAbsent;
     bool clear = false;
     size_t count = (size_t)image.width * image.height;
     for (size_t i = 0; i < count; i++) {
         unsigned char alpha = image.samples[i * 4 + 3];
-        if (alpha != 0 && alpha != 255) return 3;
+        if (alpha != 0 && alpha != 255) return KitAlphaPartial;
         if (alpha == 0) clear = true;
     }
-    return clear ? 2 : 1;
+    return clear ? KitAlphaCutOut : KitAlphaOpaque;
 }
 
 int ReadPixel(KitHandle pixelBuffer, int x, int y, int* red, int* green,
@@ -410,7 +409,7 @@ KitHandle CreateImageFromPixelBuffer(KitHandle pixelBuffer)
 int ApplyImageFilter(KitHandle image, int filter)
 {
     KitImage* found = FindImage(image);
-    if (found == nullptr || filter != kPremultiplyFilter) return -1;
+    if (found == nullptr || filter != KitFilterPremultiply) return -1;
     if (found->premultiplied) return 0;
     found->premultiplied = true;
     // Textures already filled hold straight colours: fill them again from
@@ -448,7 +447,8 @@ int DrawImageRotated(int x, int y, int pivotX, int pivotY, double scale,
     // White at the current opacity: every channel of the premultiplied
     // texels scaled by the opacity.
     SDL_Color modulate = PremultipliedColor(0xFFFFFF, gSdl.blendParam);
-    SDL_ScaleMode scaleMode = gImages.samplingMode ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_ScaleMode scaleMode =
+        gImages.samplingMode == KitSamplingBilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     for (const ImageTile& tile : found->tiles) {
         // A mirrored image keeps its place: the tile moves to the mirrored
         // spot and its texels are mirrored within it.

@@ -4,6 +4,7 @@
 // file name shows real glyphs even when the first face has only Latin ones.
 #include <string.h>
 
+#include "platform/kit.h"
 #include "platform/sdl/kit_shutdown.h"
 #include "platform/sdl/text/text_fonts.h"
 #include "platform/sdl/text/text_render.h"
@@ -230,14 +231,14 @@ KitHandle CreateFontToHandle(const char* face, int size, int thickness,
     (void)charSet;  // every text is UTF-8; the face's own coverage decides
     if (!TTF_WasInit() && TTF_Init() != 0) return -1;
     AddKitShutdownStep(ShutDownText);
-    if (type < 0) type = 2;  // anti-aliased, no edge
+    if (type < 0) type = KitFontAntialiased;  // no edge
     TextFont font = {};
     font.inUse = 1;
     font.size = size > 0 ? size : kFallbackFontSize;
     font.bold = thickness >= kBoldThickness ? 1 : 0;
     font.italic = italic != 0 ? 1 : 0;
-    font.edge = (type & 1) ? (edgeSize > 0 ? edgeSize : kDefaultEdgeWidth) : 0;
-    font.antialias = (type & 2) ? 1 : 0;
+    font.edge = (type & KitFontEdged) ? (edgeSize > 0 ? edgeSize : kDefaultEdgeWidth) : 0;
+    font.antialias = (type & KitFontAntialiased) ? 1 : 0;
     ResolveChain(&font, face);
     if (OpenFirstFace(&font) != 0) {
         CloseTextFont(&font);

@@ -20,11 +20,6 @@
 namespace {
 
 const int kMaxDroppedFiles = 1000;
-const int kKeyLeftArrow = 203;
-const int kKeyRightArrow = 205;
-const int kButtonLeft = 1;
-const int kButtonRight = 2;
-const int kButtonMiddle = 4;
 const float kWheelLimit = 1.0e6f;  // notches kept at most, however long nobody takes them
 // Changes queued at most per button or key: two whole clicks between two
 // reads. Past that the newest release and press are merged into one hold.
@@ -169,9 +164,9 @@ int ReadMouseButtons(void)
 {
     const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
     int bits = 0;
-    if (ReadChanges(&gInput.buttons[0], (state & SDL_BUTTON_LMASK) != 0)) bits |= kButtonLeft;
-    if (ReadChanges(&gInput.buttons[1], (state & SDL_BUTTON_RMASK) != 0)) bits |= kButtonRight;
-    if (ReadChanges(&gInput.buttons[2], (state & SDL_BUTTON_MMASK) != 0)) bits |= kButtonMiddle;
+    if (ReadChanges(&gInput.buttons[0], (state & SDL_BUTTON_LMASK) != 0)) bits |= KitButtonLeft;
+    if (ReadChanges(&gInput.buttons[1], (state & SDL_BUTTON_RMASK) != 0)) bits |= KitButtonRight;
+    if (ReadChanges(&gInput.buttons[2], (state & SDL_BUTTON_MMASK) != 0)) bits |= KitButtonMiddle;
     return bits;
 }
 
@@ -236,9 +231,9 @@ int ShowMouseCursor(int show)
 int IsKeyDown(int keyCode)
 {
     SDL_Scancode scancode;
-    if (keyCode == kKeyLeftArrow) {
+    if (keyCode == KitKeyLeftArrow) {
         scancode = SDL_SCANCODE_LEFT;
-    } else if (keyCode == kKeyRightArrow) {
+    } else if (keyCode == KitKeyRightArrow) {
         scancode = SDL_SCANCODE_RIGHT;
     } else {
         return 0;

@@ -38,7 +38,6 @@ SdlWindowSettings gSdlWindow = {
 
 namespace {
 
-const int kBuiltInIconResource = 1002;
 const int kDefaultClientWidth = 640;
 const int kDefaultClientHeight = 480;
 const int kSizeChangeWaitMs = 1000;  // the most the window manager may take to answer a change of form
@@ -365,7 +364,7 @@ int SetWindowClassName(const char* name)
 
 int SetWindowIconResource(int resourceId)
 {
-    if (resourceId != kBuiltInIconResource) return -1;
+    if (resourceId != KitIconBuiltIn) return -1;
     gSdlWindow.builtInIcon = 1;
     if (gSdl.window != nullptr) {
         SetBuiltInWindowIcon(gSdl.window);

@@ -7,7 +7,7 @@
 struct SdlWindowSettings {
     char title[512];         // UTF-8, never cut inside a character
     char className[256];     // the X11 WM_CLASS, empty for SDL's default
-    int builtInIcon;         // 1 once icon resource 1002 was asked for
+    int builtInIcon;         // 1 once KitIconBuiltIn was asked for
     int windowed;            // 1 windowed, 0 full screen (the default)
     int backBufferWidth;     // SetScreenMode's size: the largest client
     int backBufferHeight;    //   area the window may have

@@ -7,9 +7,6 @@
 
 namespace {
 
-const int kShowMaximized = 3;
-const int kShowRestored = 9;
-
 // Adds or removes _NET_WM_STATE_SKIP_TASKBAR on a shown X11 window.
 void SetSkipTaskbar(SDL_Window* window, bool skip)
 {
@@ -35,23 +32,23 @@ void SetWindowBorderless(void* window, int borderless)
 {
     SDL_Window* sdlWindow = (SDL_Window*)window;
     if (sdlWindow == nullptr) return;
-    SDL_SetWindowBordered(sdlWindow, borderless ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowBordered(sdlWindow, borderless != ShellFormFramed ? SDL_FALSE : SDL_TRUE);
     // Stays resizable while borderless: on X11 a window of fixed size cannot
     // be maximised, and without a frame there is no edge to drag anyway.
     SDL_SetWindowResizable(sdlWindow, SDL_TRUE);
-    SetSkipTaskbar(sdlWindow, borderless != 0);
+    SetSkipTaskbar(sdlWindow, borderless != ShellFormFramed);
 }
 
 void ShowWindowState(void* window, int command)
 {
     SDL_Window* sdlWindow = (SDL_Window*)window;
     if (sdlWindow == nullptr) return;
-    if (command != kShowMaximized && command != kShowRestored) return;
+    if (command != ShellShowMaximized && command != ShellShowRestored) return;
     const Uint32 maximized = SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MAXIMIZED;
-    if ((command == kShowMaximized) == (maximized != 0)) return;
+    if ((command == ShellShowMaximized) == (maximized != 0)) return;
     int width, height;
     SDL_GetWindowSize(sdlWindow, &width, &height);
-    if (command == kShowMaximized) {
+    if (command == ShellShowMaximized) {
         SDL_MaximizeWindow(sdlWindow);
     } else {
         SDL_RestoreWindow(sdlWindow);
