@@ -98,6 +98,19 @@ int QueryWindowPosition(int* outerLeft, int* outerTop);
 
 // ---- Drawing ---------------------------------------------------------------
 // Drawing goes to the back buffer and reaches the screen at PresentBackScreen.
+//
+// Where a coordinate falls, which the overlay's pixel-exact drawing relies on:
+// - Pixel (x, y) is the square from (x, y) to (x + 1, y + 1).
+// - A rectangle covers the pixels from its near corner up to, not including,
+//   its far corner.
+// - A line lights the pixel of its start point and every pixel along its
+//   longer axis up to, not including, the pixel of its end point.
+// - Circles and triangles take each point as the centre of that pixel,
+//   (x + 0.5, y + 0.5), and are sampled at pixel centres.
+// - Images and texts place an integer coordinate at a pixel's edge: text
+//   drawn at (x, y) has its top-left corner at the corner of pixel (x, y),
+//   and an image's pivot pixel (pivotX, pivotY) is placed by its top-left
+//   corner at the point (x, y).
 
 // SetBlend's one mode, premultiplied alpha: result = source + destination x
 // (1 - source alpha).
