@@ -42,33 +42,91 @@ pixavel_build() {
     cmake --build "$build_dir" -j "$(nproc)"
 }
 
-# Starts a private virtual display on the first free number from FIRST on,
-# with openbox as its window manager, and exports DISPLAY. Xvfb and openbox
-# write to LOG_PREFIX"xvfb.log" and LOG_PREFIX"openbox.log"; both are
-# stopped when the script exits (this sets the EXIT trap).
-# Usage: pixavel_start_display FIRST LOG_PREFIX
+# How long Xvfb may take to answer, and openbox to manage the screen, in
+# seconds: far more than either needs on a busy machine, so only one that
+# hangs fails on time.
+PIXAVEL_DISPLAY_WAIT_SECONDS=30
+
+# Starts a private virtual display with openbox as its window manager and
+# exports DISPLAY; returns once openbox manages the screen. Xvfb takes a free
+# display number itself and writes it to a file once it accepts connections
+# (-displayfd), so two scripts starting at the same moment never share one.
+# When Xvfb or openbox ends or does not answer in time, it says so on stderr
+# and returns non-zero, which ends the calling script (set -e).
+# Xvfb and openbox log into a fresh folder of this run; both are stopped when
+# the script exits (this sets the EXIT trap). The folder is removed when the
+# script succeeds and kept, and named on stderr, when it fails.
 pixavel_start_display() {
-    local number="$1" log_prefix="$2"
-    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
-        number=$((number + 1))
-    done
-    Xvfb ":${number}" -screen 0 1920x1080x24 -nolisten tcp >"${log_prefix}xvfb.log" 2>&1 &
-    pixavel_xvfb_pid=$!
+    pixavel_display_logs=$(mktemp -d "${TMPDIR:-/tmp}/pixavel-display.XXXXXX")
+    pixavel_xvfb_pid=""
     pixavel_wm_pid=""
     trap pixavel_stop_display EXIT
-    export DISPLAY=":${number}"
-    for _ in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    openbox >"${log_prefix}openbox.log" 2>&1 &
+    local number_file="$pixavel_display_logs/display-number"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+        3>"$number_file" >"$pixavel_display_logs/xvfb.log" 2>&1 &
+    pixavel_xvfb_pid=$!
+    pixavel_wait_for "Xvfb to take a display number" xvfb.log "$pixavel_xvfb_pid" \
+        grep -qx '[0-9][0-9]*' "$number_file" || return 1
+    DISPLAY=":$(cat "$number_file")"
+    export DISPLAY
+    pixavel_wait_for "Xvfb to answer on $DISPLAY" xvfb.log "$pixavel_xvfb_pid" \
+        pixavel_server_answers || return 1
+    openbox >"$pixavel_display_logs/openbox.log" 2>&1 &
     pixavel_wm_pid=$!
-    sleep 1
+    pixavel_wait_for "openbox to manage $DISPLAY" openbox.log "$pixavel_wm_pid" \
+        pixavel_window_manager_answers || return 1
 }
 
-# Openbox is left out while it has not started.
+# Runs COMMAND every 0.1 s until it succeeds. When the process PID ends first,
+# or PIXAVEL_DISPLAY_WAIT_SECONDS pass, it says on stderr what it waited for
+# and why it gave up, shows the end of LOG (a file in the run's log folder)
+# and fails.
+# Usage: pixavel_wait_for WHAT LOG PID COMMAND [ARGUMENT...]
+pixavel_wait_for() {
+    local what="$1" log="$pixavel_display_logs/$2" pid="$3" why=""
+    local deadline=$((SECONDS + PIXAVEL_DISPLAY_WAIT_SECONDS))
+    shift 3
+    until "$@"; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            why="it ended"
+        elif [ "$SECONDS" -ge "$deadline" ]; then
+            why="no answer within $PIXAVEL_DISPLAY_WAIT_SECONDS s"
+        else
+            sleep 0.1
+            continue
+        fi
+        {
+            echo "pixavel: the virtual display did not start: waited for $what, $why."
+            echo "pixavel: the end of $log:"
+            tail -n 20 "$log" | sed 's/^/    /'
+        } >&2
+        return 1
+    done
+}
+
+# Each try is bounded in seconds: a hung server may take the connection and
+# never reply.
+pixavel_server_answers() {
+    timeout 5 xdpyinfo >/dev/null 2>&1
+}
+
+# A running window manager names its check window on the root window.
+pixavel_window_manager_answers() {
+    timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #"
+}
+
+# Stops what has started of Xvfb and openbox, and removes the run's log
+# folder or keeps it, by the script's exit status.
 pixavel_stop_display() {
-    local pids=("$pixavel_xvfb_pid" ${pixavel_wm_pid:+"$pixavel_wm_pid"})
-    kill "${pids[@]}" 2>/dev/null || true
-    wait "${pids[@]}" 2>/dev/null || true
+    local status=$?
+    local pids=(${pixavel_xvfb_pid:+"$pixavel_xvfb_pid"} ${pixavel_wm_pid:+"$pixavel_wm_pid"})
+    if [ ${#pids[@]} -gt 0 ]; then
+        kill "${pids[@]}" 2>/dev/null || true
+        wait "${pids[@]}" 2>/dev/null || true
+    fi
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$pixavel_display_logs"
+    else
+        echo "pixavel: the virtual display's logs are kept in $pixavel_display_logs" >&2
+    fi
 }
