@@ -12,14 +12,32 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kWindowGoneTimeoutMs = 5000;
+const int kPointerMoveTimeoutMs = 2000;
+
+// X errors on the harness's display connection. A query about a window that
+// is gone fails with an error; Xlib's own handler would end the test program.
+struct XErrorRecord {
+    unsigned long count;  // errors seen since the connection opened
+};
+XErrorRecord gXErrors = {0};
+
+int RecordXError(Display*, XErrorEvent*)
+{
+    gXErrors.count++;
+    return 0;
+}
 
 Display* TestDisplay()
 {
@@ -27,13 +45,57 @@ Display* TestDisplay()
     if (display == nullptr) {
         display = XOpenDisplay(nullptr);
         if (display == nullptr) throw std::runtime_error("the end-to-end tests need a display (DISPLAY)");
+        XSetErrorHandler(RecordXError);
     }
     return display;
+}
+
+// Runs one request with a reply (a query) and tells whether it succeeded:
+// its own status says yes and it raised no X error.
+bool QuerySucceeded(const std::function<bool()>& request)
+{
+    unsigned long errorsBefore = gXErrors.count;
+    bool succeeded = request();
+    return succeeded && gXErrors.count == errorsBefore;
 }
 
 void RunCommand(const std::string& command)
 {
     if (system(command.c_str()) != 0) fprintf(stderr, "command failed: %s\n", command.c_str());
+}
+
+bool MovePointerOnScreen(int x, int y)
+{
+    // xdotool's own --sync waits for ever when the pointer is already there,
+    // so wait here for the server to report the new place.
+    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Display* display = TestDisplay();
+    bool arrived = WaitUntil(
+        [&] {
+            Window root, child;
+            int rootX, rootY, winX, winY;
+            unsigned int mask;
+            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+            return rootX == x && rootY == y;
+        },
+        kPointerMoveTimeoutMs);
+    return arrived;
+}
+
+bool WindowListed(unsigned long window)
+{
+    std::vector<unsigned long> windows = ListClientWindows(TestDisplay());
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// After the viewer's process ended: the window manager lets go of its window
+// a moment later; until then the window is listed but gone.
+void ForgetWindow(Viewer& viewer)
+{
+    if (viewer.window == 0) return;
+    if (!WaitUntil([&] { return !WindowListed(viewer.window); }, kWindowGoneTimeoutMs))
+        ADD_FAILURE() << "the window manager still lists the ended viewer's window";
+    viewer.window = 0;
 }
 
 bool ProcessEnded(Viewer& viewer)
@@ -135,26 +197,31 @@ bool WaitForWindow(Viewer& viewer, int timeoutMs)
 
 bool WaitForExit(Viewer& viewer, int timeoutMs)
 {
-    if (WaitUntil([&] { return ProcessEnded(viewer); }, timeoutMs)) return true;
-    KillViewer(viewer);
-    return false;
+    if (!WaitUntil([&] { return ProcessEnded(viewer); }, timeoutMs)) {
+        KillViewer(viewer);
+        return false;
+    }
+    ForgetWindow(viewer);
+    return true;
 }
 
 void KillViewer(Viewer& viewer)
 {
-    if (viewer.pid <= 0) return;
-    kill(viewer.pid, SIGKILL);
-    int status;
-    waitpid(viewer.pid, &status, 0);
-    viewer.pid = -1;
+    if (viewer.pid > 0) {
+        kill(viewer.pid, SIGKILL);
+        int status;
+        waitpid(viewer.pid, &status, 0);
+        viewer.pid = -1;
+    }
+    ForgetWindow(viewer);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
         if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (Clock::now() > deadline) return false;
         SleepMs(20);
     }
 }
@@ -169,80 +236,98 @@ std::string WindowTitle(const Viewer& viewer)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(display, viewer.window, property, 0, 4096, False, utf8, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        title.assign(reinterpret_cast<char*>(data), count);
+    bool read = QuerySucceeded([&] {
+        return XGetWindowProperty(display, viewer.window, property, 0, 4096, False, utf8, &type, &format, &count,
+                                  &after, &data) == Success;
+    });
+    if (data != nullptr) {
+        if (read) title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
     }
     return title;
 }
 
-void ClientSize(const Viewer& viewer, int* width, int* height)
+bool ClientSize(const Viewer& viewer, int* width, int* height)
 {
     XWindowAttributes attributes;
-    XGetWindowAttributes(TestDisplay(), viewer.window, &attributes);
+    if (!QuerySucceeded([&] { return XGetWindowAttributes(TestDisplay(), viewer.window, &attributes) != 0; })) {
+        *width = *height = 0;
+        return false;
+    }
     *width = attributes.width;
     *height = attributes.height;
+    return true;
 }
 
-void ClientOrigin(const Viewer& viewer, int* x, int* y)
+bool ClientOrigin(const Viewer& viewer, int* x, int* y)
 {
     Display* display = TestDisplay();
     Window child;
-    XTranslateCoordinates(display, viewer.window, DefaultRootWindow(display), 0, 0, x, y, &child);
+    return QuerySucceeded([&] {
+        return XTranslateCoordinates(display, viewer.window, DefaultRootWindow(display), 0, 0, x, y, &child) != 0;
+    });
 }
 
-void OuterOrigin(const Viewer& viewer, int* x, int* y)
+bool OuterOrigin(const Viewer& viewer, int* x, int* y)
 {
     Display* display = TestDisplay();
     Window root = DefaultRootWindow(display);
     Window window = viewer.window;
     // Climb to the child of the root: the window manager's frame.
     while (true) {
-        Window rootReturn, parent;
+        Window rootReturn, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count)) break;
+        bool queried = QuerySucceeded(
+            [&] { return XQueryTree(display, window, &rootReturn, &parent, &children, &count) != 0; });
         if (children != nullptr) XFree(children);
+        if (!queried) return false;
         if (parent == root || parent == 0) break;
         window = parent;
     }
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
+    if (!QuerySucceeded([&] { return XGetWindowAttributes(display, window, &attributes) != 0; })) return false;
     *x = attributes.x;
     *y = attributes.y;
+    return true;
+}
+
+std::vector<uint32_t> ClientRegion(const Viewer& viewer, int x, int y, int width, int height)
+{
+    Display* display = TestDisplay();
+    std::vector<uint32_t> pixels;
+    int ox, oy;
+    if (width <= 0 || height <= 0 || !ClientOrigin(viewer, &ox, &oy)) return pixels;
+    XImage* image = nullptr;
+    if (!QuerySucceeded([&] {
+            image = XGetImage(display, DefaultRootWindow(display), ox + x, oy + y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+            return image != nullptr;
+        })) {
+        if (image != nullptr) XDestroyImage(image);
+        return pixels;
+    }
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; row++)
+        for (int column = 0; column < width; column++)
+            pixels[static_cast<size_t>(row) * width + column] =
+                static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
 }
 
 Rgb ClientPixel(const Viewer& viewer, int x, int y)
 {
-    Display* display = TestDisplay();
-    int ox, oy;
-    ClientOrigin(viewer, &ox, &oy);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), ox + x, oy + y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return Rgb{-1, -1, -1};
-    unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return Rgb{static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
-               static_cast<int>(pixel & 0xFF)};
+    std::vector<uint32_t> pixel = ClientRegion(viewer, x, y, 1, 1);
+    if (pixel.empty()) return kNoPixel;
+    return Rgb{static_cast<int>(pixel[0] >> 16), static_cast<int>((pixel[0] >> 8) & 0xFF),
+               static_cast<int>(pixel[0] & 0xFF)};
 }
 
 std::vector<uint32_t> ClientPixels(const Viewer& viewer, int* width, int* height)
 {
-    Display* display = TestDisplay();
-    int ox, oy;
-    ClientOrigin(viewer, &ox, &oy);
-    ClientSize(viewer, width, height);
-    std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), ox, oy, static_cast<unsigned>(*width),
-                              static_cast<unsigned>(*height), AllPlanes, ZPixmap);
-    if (image == nullptr) return pixels;
-    pixels.resize(static_cast<size_t>(*width) * *height);
-    for (int y = 0; y < *height; y++)
-        for (int x = 0; x < *width; x++)
-            pixels[static_cast<size_t>(y) * *width + x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
-    XDestroyImage(image);
-    return pixels;
+    if (!ClientSize(viewer, width, height)) return std::vector<uint32_t>();
+    return ClientRegion(viewer, 0, 0, *width, *height);
 }
 
 bool WindowIsDecorated(const Viewer& viewer)
@@ -260,23 +345,18 @@ void ScreenSize(int* width, int* height)
     *height = DisplayHeight(display, DefaultScreen(display));
 }
 
-void MoveMouse(const Viewer& viewer, int x, int y)
+bool MoveMouse(const Viewer& viewer, int x, int y)
 {
     int ox, oy;
-    ClientOrigin(viewer, &ox, &oy);
-    // xdotool's own --sync waits for ever when the pointer is already there,
-    // so wait here for the server to report the new place.
-    RunCommand("xdotool mousemove " + std::to_string(ox + x) + " " + std::to_string(oy + y));
-    Display* display = TestDisplay();
-    WaitUntil(
-        [&] {
-            Window root, child;
-            int rootX, rootY, winX, winY;
-            unsigned int mask;
-            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
-            return rootX == ox + x && rootY == oy + y;
-        },
-        2000);
+    if (!ClientOrigin(viewer, &ox, &oy)) return false;
+    return MovePointerOnScreen(ox + x, oy + y);
+}
+
+void ParkPointer()
+{
+    int w, h;
+    ScreenSize(&w, &h);
+    MovePointerOnScreen(w - 1, h - 1);
 }
 
 void ButtonDown(int button) { RunCommand("xdotool mousedown " + std::to_string(button)); }
@@ -356,6 +436,7 @@ bool ColorNear(Rgb seen, Rgb expected, int tolerance)
 
 void ViewerTest::Start(const std::vector<std::string>& args, const std::string& from)
 {
+    ParkPointer();
     viewer = StartViewer(args, config.path, from);
     ASSERT_TRUE(WaitForWindow(viewer)) << "no window appeared";
 }

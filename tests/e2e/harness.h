@@ -1,6 +1,9 @@
 // End-to-end harness: starts the real pixavel binary on the test display with
 // a private configuration folder, finds its window, acts on it with real X
 // input events and reads back what it shows.
+//
+// A query about a window that is gone (a viewer that ended) fails softly
+// with the failure value its comment names; it never ends the test program.
 #ifndef PIXAVEL_TESTS_E2E_HARNESS_H
 #define PIXAVEL_TESTS_E2E_HARNESS_H
 
@@ -18,11 +21,12 @@
 struct Rgb {
     int r, g, b;
 };
+const Rgb kNoPixel{-1, -1, -1};  // what ClientPixel gives for a pixel it cannot read
+
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
 
 // Writes an 8-bit RGB PNG of one colour, or of `pixels` (0x00RRGGBB, row by
 // row), for the viewer to open.
-const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
-
 void WriteSolidPng(const std::string& path, int width, int height, Rgb color);
 // Three 64 x 48 pictures in `folder`: B.png blue, a.png red, c.png green.
 // Byte order (capitals first) is B, a, c; an order that ignores case would
@@ -34,7 +38,7 @@ void SetLittleInt(std::vector<unsigned char>& bytes, int index, int32_t value);
 
 struct Viewer {
     pid_t pid = -1;
-    unsigned long window = 0;  // the client window, once found
+    unsigned long window = 0;  // the client window while the viewer shows one, else 0
     int exitCode = -1;
 };
 
@@ -45,28 +49,46 @@ Viewer StartViewer(const std::vector<std::string>& args, const std::string& conf
 // Waits for the viewer's window to be mapped; false on timeout.
 bool WaitForWindow(Viewer& viewer, int timeoutMs = 15000);
 // Waits for the process to end and records its exit code; false on timeout
-// (the process is then killed).
+// (the process is then killed). Either way the window manager has let go of
+// the viewer's window when this returns.
 bool WaitForExit(Viewer& viewer, int timeoutMs = 10000);
+// Ends a viewer still running, and waits until the window manager no longer
+// lists its window, so that the next viewer starts on an empty desktop.
 void KillViewer(Viewer& viewer);
 
 // Polls `condition` until it holds or the time runs out.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
+// The window's title; empty when the window is gone.
 std::string WindowTitle(const Viewer& viewer);
-void ClientSize(const Viewer& viewer, int* width, int* height);
-// Client area's top-left corner in screen coordinates.
-void ClientOrigin(const Viewer& viewer, int* x, int* y);
-// Top-left corner of the window's frame as the window manager placed it.
-void OuterOrigin(const Viewer& viewer, int* x, int* y);
-// The colour on screen at client pixel (x, y).
+// Client area's size; false, with 0 x 0, when the window is gone.
+bool ClientSize(const Viewer& viewer, int* width, int* height);
+// Client area's top-left corner in screen coordinates; false when the window
+// is gone.
+bool ClientOrigin(const Viewer& viewer, int* x, int* y);
+// Top-left corner of the window's frame as the window manager placed it;
+// false when the window is gone.
+bool OuterOrigin(const Viewer& viewer, int* x, int* y);
+// The colour on screen at client pixel (x, y); kNoPixel when the window is
+// gone or the pixel lies off the screen.
 Rgb ClientPixel(const Viewer& viewer, int x, int y);
-// All client pixels, row by row, 0x00RRGGBB.
+// The client pixels of a rectangle, row by row, 0x00RRGGBB; empty when the
+// window is gone or the rectangle leaves the screen.
+std::vector<uint32_t> ClientRegion(const Viewer& viewer, int x, int y, int width, int height);
+// All client pixels, row by row, with the client area's size; empty when the
+// window is gone.
 std::vector<uint32_t> ClientPixels(const Viewer& viewer, int* width, int* height);
+// Whether the window manager draws a frame around the window; false when the
+// window is gone.
 bool WindowIsDecorated(const Viewer& viewer);
 void ScreenSize(int* width, int* height);
 
 // Real X input through xdotool; positions in client pixels.
-void MoveMouse(const Viewer& viewer, int x, int y);
+// Moves the pointer; false when the window is gone.
+bool MoveMouse(const Viewer& viewer, int x, int y);
+// Puts the pointer in the screen's bottom-right corner, where no viewer
+// window starts.
+void ParkPointer();
 void PressButton(int button, int holdMs = 100);
 void ButtonDown(int button);
 void ButtonUp(int button);
@@ -95,7 +117,8 @@ protected:
 
     void TearDown() override { KillViewer(viewer); }
     std::string SettingsFolder() const { return config.path + "/Brillast/Pixavel"; }
-    // Starts the viewer and waits for its window (a fatal failure without).
+    // Parks the pointer, starts the viewer and waits for its window (a fatal
+    // failure without).
     void Start(const std::vector<std::string>& args = {}, const std::string& from = std::string());
     // Closes through the window manager and expects exit code 0.
     void CloseAndWait();
