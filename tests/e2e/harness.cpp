@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -23,8 +25,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+const int kViewerLockoutMs = 300;     // the viewer's lock-out after a gated action, in frame time
+const int kLockoutOverrunMs = 50;     // a few frames more, for the frame already under way
+const int kConditionPollMs = 20;      // between two looks at a condition
 const int kWindowGoneTimeoutMs = 5000;
 const int kPointerMoveTimeoutMs = 2000;
+const int kDragSteps = 10;
 
 // X errors on the harness's display connection. A query about a window that
 // is gone fails with an error; Xlib's own handler would end the test program.
@@ -32,6 +38,15 @@ struct XErrorRecord {
     unsigned long count;  // errors seen since the connection opened
 };
 XErrorRecord gXErrors = {0};
+
+// The buttons and keys the harness acts with, named by xdotool's words for
+// them ("mouse 1", "key Right").
+struct HeldInput {
+    std::set<std::string> down;                      // pressed and not yet released
+    std::map<std::string, Clock::time_point> since;  // when each was last pressed or released
+    Clock::time_point pointerArrived;                // when the pointer last arrived somewhere
+};
+HeldInput gHeld;
 
 int RecordXError(Display*, XErrorEvent*)
 {
@@ -64,6 +79,34 @@ void RunCommand(const std::string& command)
     if (system(command.c_str()) != 0) fprintf(stderr, "command failed: %s\n", command.c_str());
 }
 
+void SleepUntil(Clock::time_point moment) { std::this_thread::sleep_until(moment); }
+
+Clock::time_point After(Clock::time_point moment, int ms) { return moment + std::chrono::milliseconds(ms); }
+
+// When `input` last changed, or the distant past.
+Clock::time_point LastChange(const std::string& input)
+{
+    auto found = gHeld.since.find(input);
+    return found == gHeld.since.end() ? Clock::time_point() : found->second;
+}
+
+// Presses or releases one button or key ("mouse" or "key", and its name).
+// A press waits until the input has been up kReleaseHoldMs, a release until
+// it has been down `heldAtLeastMs`; a pointer button also waits until the
+// pointer has rested kPointerRestMs.
+void ChangeInput(const std::string& kind, const std::string& name, bool down, int heldAtLeastMs)
+{
+    const std::string input = kind + " " + name;
+    SleepUntil(After(LastChange(input), down ? kReleaseHoldMs : heldAtLeastMs));
+    if (kind == "mouse") SleepUntil(After(gHeld.pointerArrived, kPointerRestMs));
+    RunCommand("xdotool " + kind + (down ? "down " : "up ") + name);
+    gHeld.since[input] = Clock::now();
+    if (down)
+        gHeld.down.insert(input);
+    else
+        gHeld.down.erase(input);
+}
+
 bool MovePointerOnScreen(int x, int y)
 {
     // xdotool's own --sync waits for ever when the pointer is already there,
@@ -79,6 +122,7 @@ bool MovePointerOnScreen(int x, int y)
             return rootX == x && rootY == y;
         },
         kPointerMoveTimeoutMs);
+    gHeld.pointerArrived = Clock::now();
     return arrived;
 }
 
@@ -218,13 +262,15 @@ void KillViewer(Viewer& viewer)
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = After(Clock::now(), timeoutMs);
     while (true) {
         if (condition()) return true;
         if (Clock::now() > deadline) return false;
-        SleepMs(20);
+        SleepMs(kConditionPollMs);
     }
 }
+
+void WaitOutLockout() { SleepMs(kViewerLockoutMs + kLockoutOverrunMs); }
 
 std::string WindowTitle(const Viewer& viewer)
 {
@@ -338,6 +384,17 @@ bool WindowIsDecorated(const Viewer& viewer)
     return false;
 }
 
+bool VersionLabelShown(const Viewer& viewer)
+{
+    // "TEST VERSION" spans about 150 x 20 pixels over the centre.
+    const int halfWidth = 90, halfHeight = 14;
+    int w, h;
+    if (!ClientSize(viewer, &w, &h)) return false;
+    std::vector<uint32_t> box =
+        ClientRegion(viewer, w / 2 - halfWidth, h / 2 - halfHeight, 2 * halfWidth + 1, 2 * halfHeight + 1);
+    return std::find(box.begin(), box.end(), 0xFFFFFFu) != box.end();
+}
+
 void ScreenSize(int* width, int* height)
 {
     Display* display = TestDisplay();
@@ -359,64 +416,78 @@ void ParkPointer()
     MovePointerOnScreen(w - 1, h - 1);
 }
 
-void ButtonDown(int button) { RunCommand("xdotool mousedown " + std::to_string(button)); }
-void ButtonUp(int button) { RunCommand("xdotool mouseup " + std::to_string(button)); }
+void ButtonDown(int button) { ChangeInput("mouse", std::to_string(button), true, 0); }
+void ButtonUp(int button, int heldAtLeastMs) { ChangeInput("mouse", std::to_string(button), false, heldAtLeastMs); }
 
 void PressButton(int button, int holdMs)
 {
     ButtonDown(button);
-    SleepMs(holdMs);
-    ButtonUp(button);
+    ButtonUp(button, holdMs);
 }
 
-void ClickAt(const Viewer& viewer, int x, int y, int button, int holdMs)
+void ClickAt(const Viewer& viewer, int x, int y, int button)
 {
     MoveMouse(viewer, x, y);
-    SleepMs(50);
-    PressButton(button, holdMs);
+    PressButton(button);
 }
 
-void KeyDown(const char* key) { RunCommand(std::string("xdotool keydown ") + key); }
-void KeyUp(const char* key) { RunCommand(std::string("xdotool keyup ") + key); }
+void KeyDown(const char* key) { ChangeInput("key", key, true, 0); }
+void KeyUp(const char* key, int heldAtLeastMs) { ChangeInput("key", key, false, heldAtLeastMs); }
 
 void PressKey(const char* key, int holdMs)
 {
     KeyDown(key);
-    SleepMs(holdMs);
-    KeyUp(key);
+    KeyUp(key, holdMs);
 }
 
 void Wheel(int notchesAway)
 {
-    int button = notchesAway > 0 ? 4 : 5;
+    const std::string button = notchesAway > 0 ? "4" : "5";
     int count = notchesAway > 0 ? notchesAway : -notchesAway;
     // The viewer anchors a notch at the pixel the previous frame found under
-    // the pointer: a few frames first, so that it has seen the pointer where
-    // a move just before put it.
-    SleepMs(100);
+    // the pointer: it has to have seen the pointer where it came to rest.
+    SleepUntil(After(gHeld.pointerArrived, kPointerRestMs));
     for (int i = 0; i < count; i++) {
-        RunCommand("xdotool click " + std::to_string(button));
-        SleepMs(40);
+        if (i > 0) SleepMs(kWheelNotchPauseMs);
+        RunCommand("xdotool click " + button);
     }
 }
 
-void DoubleClick(int gapMs)
+void DoubleClickAt(const Viewer& viewer, int x, int y)
 {
-    RunCommand("xdotool click --repeat 2 --delay " + std::to_string(gapMs) + " 1");
+    MoveMouse(viewer, x, y);
+    const std::string input = "mouse 1";
+    SleepUntil(After(LastChange(input), kReleaseHoldMs));
+    SleepUntil(After(gHeld.pointerArrived, kPointerRestMs));
+    // One xdotool run times the four changes itself, free of the start-up
+    // time of a process per change.
+    char seconds[64];
+    snprintf(seconds, sizeof seconds, "sleep %.3f", kPressHoldMs / 1000.0);
+    const std::string hold = seconds;
+    snprintf(seconds, sizeof seconds, "sleep %.3f", kDoubleClickPauseMs / 1000.0);
+    const std::string pause = seconds;
+    RunCommand("xdotool mousedown 1 " + hold + " mouseup 1 " + pause + " mousedown 1 " + hold + " mouseup 1");
+    gHeld.since[input] = Clock::now();
 }
 
-void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2, int holdMs)
+void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2)
 {
     MoveMouse(viewer, x1, y1);
-    SleepMs(50);
     ButtonDown(button);
-    const int steps = 10;
-    for (int i = 1; i <= steps; i++) {
-        SleepMs(20);
-        MoveMouse(viewer, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    for (int i = 1; i <= kDragSteps; i++) {
+        SleepMs(kDragStepPauseMs);
+        MoveMouse(viewer, x1 + (x2 - x1) * i / kDragSteps, y1 + (y2 - y1) * i / kDragSteps);
     }
-    SleepMs(holdMs);
     ButtonUp(button);
+}
+
+void ReleaseHeldInput()
+{
+    const std::set<std::string> held = gHeld.down;
+    for (const std::string& input : held) {
+        size_t space = input.find(' ');
+        ChangeInput(input.substr(0, space), input.substr(space + 1), false, 0);
+    }
 }
 
 void CloseWithWindowManager(const Viewer& viewer)

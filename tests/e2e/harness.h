@@ -1,6 +1,13 @@
 // End-to-end harness: starts the real pixavel binary on the test display with
 // a private configuration folder, finds its window, acts on it with real X
-// input events and reads back what it shows.
+// input events the way a person would and reads back what it shows.
+//
+// Acting like a person: every press is held and every release lasts long
+// enough for the viewer, which reads its buttons and keys once a frame, to
+// see each state; the pointer rests where it arrived before a button or the
+// wheel acts there. A test waits for what the viewer shows (a title, a
+// pixel, a window size, a file, the process's end), never a fixed time,
+// except to let the lock-out after a gated action run out (WaitOutLockout).
 //
 // A query about a window that is gone (a viewer that ended) fails softly
 // with the failure value its comment names; it never ends the test program.
@@ -17,6 +24,14 @@
 #include <vector>
 
 #include "../test_files.h"
+
+// A person's timing at the mouse and the keyboard, in milliseconds.
+const int kPressHoldMs = 100;        // a click or a key press is held this long
+const int kReleaseHoldMs = 100;      // a button or key stays up this long before its next press
+const int kPointerRestMs = 100;      // the pointer rests where it arrived before a button or the wheel acts
+const int kWheelNotchPauseMs = 40;   // between two notches of the wheel
+const int kDragStepPauseMs = 20;     // between two steps of a drag
+const int kDoubleClickPauseMs = 80;  // between the two clicks of a double click
 
 struct Rgb {
     int r, g, b;
@@ -58,6 +73,12 @@ void KillViewer(Viewer& viewer);
 
 // Polls `condition` until it holds or the time runs out.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+// A gated action (a step, an overlay switch or button, the bookmark, the
+// double-click switch) makes the viewer ignore the next one for a lock-out
+// of frame time, and the start-up lock-out runs from the first frame. That
+// time shows nowhere on screen, so it is waited out by the clock; call this
+// once the action's result shows, before the next gated action.
+void WaitOutLockout();
 
 // The window's title; empty when the window is gone.
 std::string WindowTitle(const Viewer& viewer);
@@ -81,41 +102,55 @@ std::vector<uint32_t> ClientPixels(const Viewer& viewer, int* width, int* height
 // Whether the window manager draws a frame around the window; false when the
 // window is gone.
 bool WindowIsDecorated(const Viewer& viewer);
+// Whether the version label's white letters stand about the centre of the
+// client area, where the viewer draws them once it knows the area's size.
+bool VersionLabelShown(const Viewer& viewer);
 void ScreenSize(int* width, int* height);
 
-// Real X input through xdotool; positions in client pixels.
+// Real X input through xdotool; positions in client pixels. A press waits,
+// if need be, until the button or key has been up kReleaseHoldMs, and a
+// pointer button until the pointer has rested kPointerRestMs.
 // Moves the pointer; false when the window is gone.
 bool MoveMouse(const Viewer& viewer, int x, int y);
 // Puts the pointer in the screen's bottom-right corner, where no viewer
 // window starts.
 void ParkPointer();
-void PressButton(int button, int holdMs = 100);
+void PressButton(int button, int holdMs = kPressHoldMs);
 void ButtonDown(int button);
-void ButtonUp(int button);
-void ClickAt(const Viewer& viewer, int x, int y, int button = 1, int holdMs = 100);
-void PressKey(const char* key, int holdMs = 100);
+// Releases once the button has been down `heldAtLeastMs` and the pointer has
+// rested where it is.
+void ButtonUp(int button, int heldAtLeastMs = 0);
+void ClickAt(const Viewer& viewer, int x, int y, int button = 1);
+void PressKey(const char* key, int holdMs = kPressHoldMs);
 void KeyDown(const char* key);
-void KeyUp(const char* key);
+// Releases once the key has been down `heldAtLeastMs`.
+void KeyUp(const char* key, int heldAtLeastMs = 0);
+// Positive: away from the user (zoom in).
 void Wheel(int notchesAway);
-// Two left clicks `gapMs` apart at the pointer's place.
-void DoubleClick(int gapMs = 80);
-// Holds `button` from (x1, y1) to (x2, y2), moving in steps, then releases
-// after `holdMs` more.
-void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2, int holdMs = 100);  // positive: away from the user (zoom in)
+// Two left clicks kDoubleClickPauseMs apart at (x, y).
+void DoubleClickAt(const Viewer& viewer, int x, int y);
+// Holds `button` from (x1, y1) to (x2, y2), moving in steps, then releases.
+void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2);
+// Lets go of every button and key the harness still holds down.
+void ReleaseHeldInput();
 void CloseWithWindowManager(const Viewer& viewer);
 void SleepMs(int ms);
 
 bool ColorNear(Rgb seen, Rgb expected, int tolerance = 3);
 
 // A test with a private configuration folder, a folder for its images and
-// one viewer, killed at the end if still running.
+// one viewer, killed at the end if still running; nothing is left held down.
 class ViewerTest : public ::testing::Test {
 protected:
     ScratchFolder config;
     ScratchFolder images;
     Viewer viewer;
 
-    void TearDown() override { KillViewer(viewer); }
+    void TearDown() override
+    {
+        KillViewer(viewer);
+        ReleaseHeldInput();
+    }
     std::string SettingsFolder() const { return config.path + "/Brillast/Pixavel"; }
     // Parks the pointer, starts the viewer and waits for its window (a fatal
     // failure without).
