@@ -27,6 +27,16 @@ protected:
         WaitForTitle(name);
         WaitOutLockout();
     }
+
+    // Whether the side controls show: the bookmark marker's white ring (at
+    // opacity 200) in the top-left corner, on the black margin beside the
+    // image.
+    bool ControlsShown()
+    {
+        for (int x = 1; x <= 20; x++)
+            if (ClientPixel(viewer, x, 10).g > 150) return true;
+        return false;
+    }
 };
 
 TEST_F(NavigationE2E, ArrowKeysStepThroughTheFolderInARing)
@@ -56,9 +66,12 @@ TEST_F(NavigationE2E, HeldArrowKeyRepeatsAboutEvery210Milliseconds)
     const int kOneSecondMs = 1000;
     KeyDown("Right");
     KeyUp("Right", kOneSecondMs);
-    // A step still under way when the key came up shows before its lock-out
-    // has passed.
-    WaitOutLockout();
+    // The controls a later move into the left fifth brings show on a frame
+    // that has read the key's release: no step is still to come.
+    int w, h;
+    ClientSize(viewer, &w, &h);
+    MoveMouse(viewer, 40, h / 2);
+    ASSERT_TRUE(WaitUntil([&] { return ControlsShown(); }));
     // Steps at 0 ms and then every ~217 ms (13 frames of lock-out) in one
     // second: five; allow one either way for a loaded machine.
     std::string title = WindowTitle(viewer);
@@ -145,12 +158,7 @@ TEST_F(NavigationE2E, MarkerBookmarksTheFileAndTheLabelReopensItAfterARestart)
     int w, h;
     ClientSize(viewer, &w, &h);
     MoveMouse(viewer, 40, h / 2);  // into the left fifth: the controls show
-    // The marker's white ring over the red image.
-    EXPECT_TRUE(WaitUntil([&] {
-        for (int x = 1; x <= 20; x++)
-            if (ClientPixel(viewer, x, 10).g > 150) return true;
-        return false;
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return ControlsShown(); }));
     ClickAt(viewer, 10, 10);
     // The marker fills red (at opacity 200 over the red image: still red).
     EXPECT_TRUE(WaitUntil([&] {
