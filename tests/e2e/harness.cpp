@@ -1,6 +1,7 @@
 #include "harness.h"
 #include "x11_clients.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,7 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <set>
+#include <utility>
 #include <stdexcept>
 #include <thread>
 
@@ -39,14 +40,13 @@ struct XErrorRecord {
 };
 XErrorRecord gXErrors = {0};
 
-// The buttons and keys the harness acts with, named by xdotool's words for
-// them ("mouse 1", "key Right").
-struct HeldInput {
-    std::set<std::string> down;                      // pressed and not yet released
+// When the harness last changed each button or key, named by xdotool's
+// words for it ("mouse 1", "key Right"), and when the pointer last arrived.
+struct InputTimes {
     std::map<std::string, Clock::time_point> since;  // when each was last pressed or released
     Clock::time_point pointerArrived;                // when the pointer last arrived somewhere
 };
-HeldInput gHeld;
+InputTimes gInputTimes;
 
 int RecordXError(Display*, XErrorEvent*)
 {
@@ -86,8 +86,19 @@ Clock::time_point After(Clock::time_point moment, int ms) { return moment + std:
 // When `input` last changed, or the distant past.
 Clock::time_point LastChange(const std::string& input)
 {
-    auto found = gHeld.since.find(input);
-    return found == gHeld.since.end() ? Clock::time_point() : found->second;
+    auto found = gInputTimes.since.find(input);
+    return found == gInputTimes.since.end() ? Clock::time_point() : found->second;
+}
+
+// Waits until the pointer has rested where it last arrived.
+void RestPointer() { SleepUntil(After(gInputTimes.pointerArrived, kPointerRestMs)); }
+
+// xdotool's command that pauses a chain of its commands.
+std::string XdotoolPause(int ms)
+{
+    char command[32];
+    snprintf(command, sizeof command, "sleep %.3f", ms / 1000.0);
+    return command;
 }
 
 // Presses or releases one button or key ("mouse" or "key", and its name).
@@ -98,13 +109,31 @@ void ChangeInput(const std::string& kind, const std::string& name, bool down, in
 {
     const std::string input = kind + " " + name;
     SleepUntil(After(LastChange(input), down ? kReleaseHoldMs : heldAtLeastMs));
-    if (kind == "mouse") SleepUntil(After(gHeld.pointerArrived, kPointerRestMs));
+    if (kind == "mouse") RestPointer();
     RunCommand("xdotool " + kind + (down ? "down " : "up ") + name);
-    gHeld.since[input] = Clock::now();
-    if (down)
-        gHeld.down.insert(input);
-    else
-        gHeld.down.erase(input);
+    gInputTimes.since[input] = Clock::now();
+}
+
+// Every button and key the display holds down, as ChangeInput names them.
+std::vector<std::pair<std::string, std::string>> InputDownOnDisplay()
+{
+    Display* display = TestDisplay();
+    std::vector<std::pair<std::string, std::string>> down;
+    char keys[32];
+    XQueryKeymap(display, keys);
+    for (int code = 0; code < 256; code++) {
+        if ((keys[code / 8] & (1 << (code % 8))) == 0) continue;
+        const char* name = XKeysymToString(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
+        if (name != nullptr) down.emplace_back("key", name);
+    }
+    Window root, child;
+    int rootX, rootY, winX, winY;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    const unsigned int buttonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+    for (int button = 1; button <= 5; button++)
+        if (mask & buttonMasks[button - 1]) down.emplace_back("mouse", std::to_string(button));
+    return down;
 }
 
 bool MovePointerOnScreen(int x, int y)
@@ -122,7 +151,7 @@ bool MovePointerOnScreen(int x, int y)
             return rootX == x && rootY == y;
         },
         kPointerMoveTimeoutMs);
-    gHeld.pointerArrived = Clock::now();
+    gInputTimes.pointerArrived = Clock::now();
     return arrived;
 }
 
@@ -446,7 +475,7 @@ void Wheel(int notchesAway)
     int count = notchesAway > 0 ? notchesAway : -notchesAway;
     // The viewer anchors a notch at the pixel the previous frame found under
     // the pointer: it has to have seen the pointer where it came to rest.
-    SleepUntil(After(gHeld.pointerArrived, kPointerRestMs));
+    RestPointer();
     for (int i = 0; i < count; i++) {
         if (i > 0) SleepMs(kWheelNotchPauseMs);
         RunCommand("xdotool click " + button);
@@ -458,16 +487,13 @@ void DoubleClickAt(const Viewer& viewer, int x, int y)
     MoveMouse(viewer, x, y);
     const std::string input = "mouse 1";
     SleepUntil(After(LastChange(input), kReleaseHoldMs));
-    SleepUntil(After(gHeld.pointerArrived, kPointerRestMs));
+    RestPointer();
     // One xdotool run times the four changes itself, free of the start-up
     // time of a process per change.
-    char seconds[64];
-    snprintf(seconds, sizeof seconds, "sleep %.3f", kPressHoldMs / 1000.0);
-    const std::string hold = seconds;
-    snprintf(seconds, sizeof seconds, "sleep %.3f", kDoubleClickPauseMs / 1000.0);
-    const std::string pause = seconds;
-    RunCommand("xdotool mousedown 1 " + hold + " mouseup 1 " + pause + " mousedown 1 " + hold + " mouseup 1");
-    gHeld.since[input] = Clock::now();
+    const std::string hold = XdotoolPause(kPressHoldMs);
+    RunCommand("xdotool mousedown 1 " + hold + " mouseup 1 " + XdotoolPause(kDoubleClickPauseMs) +
+               " mousedown 1 " + hold + " mouseup 1");
+    gInputTimes.since[input] = Clock::now();
 }
 
 void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2)
@@ -483,11 +509,7 @@ void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2)
 
 void ReleaseHeldInput()
 {
-    const std::set<std::string> held = gHeld.down;
-    for (const std::string& input : held) {
-        size_t space = input.find(' ');
-        ChangeInput(input.substr(0, space), input.substr(space + 1), false, 0);
-    }
+    for (const auto& input : InputDownOnDisplay()) ChangeInput(input.first, input.second, false, 0);
 }
 
 void CloseWithWindowManager(const Viewer& viewer)
@@ -507,6 +529,7 @@ bool ColorNear(Rgb seen, Rgb expected, int tolerance)
 
 void ViewerTest::Start(const std::vector<std::string>& args, const std::string& from)
 {
+    ReleaseHeldInput();
     ParkPointer();
     viewer = StartViewer(args, config.path, from);
     ASSERT_TRUE(WaitForWindow(viewer)) << "no window appeared";

@@ -131,7 +131,8 @@ void Wheel(int notchesAway);
 void DoubleClickAt(const Viewer& viewer, int x, int y);
 // Holds `button` from (x1, y1) to (x2, y2), moving in steps, then releases.
 void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2);
-// Lets go of every button and key the harness still holds down.
+// Lets go of every button and key the display holds down: what a test left
+// held, or a test program stopped in the middle of a press.
 void ReleaseHeldInput();
 void CloseWithWindowManager(const Viewer& viewer);
 void SleepMs(int ms);
@@ -152,8 +153,8 @@ protected:
         ReleaseHeldInput();
     }
     std::string SettingsFolder() const { return config.path + "/Brillast/Pixavel"; }
-    // Parks the pointer, starts the viewer and waits for its window (a fatal
-    // failure without).
+    // Lets go of every held button and key, parks the pointer, starts the
+    // viewer and waits for its window (a fatal failure without).
     void Start(const std::vector<std::string>& args = {}, const std::string& from = std::string());
     // Closes through the window manager and expects exit code 0.
     void CloseAndWait();
