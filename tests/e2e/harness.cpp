@@ -1,6 +1,7 @@
 #include "harness.h"
 #include "x11_clients.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,14 +13,46 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <utility>
 #include <stdexcept>
 #include <thread>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kViewerLockoutMs = 300;     // the viewer's lock-out after a gated action, in frame time
+const int kLockoutOverrunMs = 50;     // a few frames more, for the frame already under way
+const int kConditionPollMs = 20;      // between two looks at a condition
+const int kWindowGoneTimeoutMs = 5000;
+const int kPointerMoveTimeoutMs = 2000;
+const int kDragSteps = 10;
+
+// X errors on the harness's display connection. A query about a window that
+// is gone fails with an error; Xlib's own handler would end the test program.
+struct XErrorRecord {
+    unsigned long count;  // errors seen since the connection opened
+};
+XErrorRecord gXErrors = {0};
+
+// When the harness last changed each button or key, named by xdotool's
+// words for it ("mouse 1", "key Right"), and when the pointer last arrived.
+struct InputTimes {
+    std::map<std::string, Clock::time_point> since;  // when each was last pressed or released
+    Clock::time_point pointerArrived;                // when the pointer last arrived somewhere
+};
+InputTimes gInputTimes;
+
+int RecordXError(Display*, XErrorEvent*)
+{
+    gXErrors.count++;
+    return 0;
+}
 
 Display* TestDisplay()
 {
@@ -27,13 +60,115 @@ Display* TestDisplay()
     if (display == nullptr) {
         display = XOpenDisplay(nullptr);
         if (display == nullptr) throw std::runtime_error("the end-to-end tests need a display (DISPLAY)");
+        XSetErrorHandler(RecordXError);
     }
     return display;
+}
+
+// Runs one request with a reply (a query) and tells whether it succeeded:
+// its own status says yes and it raised no X error.
+bool QuerySucceeded(const std::function<bool()>& request)
+{
+    unsigned long errorsBefore = gXErrors.count;
+    bool succeeded = request();
+    return succeeded && gXErrors.count == errorsBefore;
 }
 
 void RunCommand(const std::string& command)
 {
     if (system(command.c_str()) != 0) fprintf(stderr, "command failed: %s\n", command.c_str());
+}
+
+void SleepUntil(Clock::time_point moment) { std::this_thread::sleep_until(moment); }
+
+Clock::time_point After(Clock::time_point moment, int ms) { return moment + std::chrono::milliseconds(ms); }
+
+// When `input` last changed, or the distant past.
+Clock::time_point LastChange(const std::string& input)
+{
+    auto found = gInputTimes.since.find(input);
+    return found == gInputTimes.since.end() ? Clock::time_point() : found->second;
+}
+
+// Waits until the pointer has rested where it last arrived.
+void RestPointer() { SleepUntil(After(gInputTimes.pointerArrived, kPointerRestMs)); }
+
+// xdotool's command that pauses a chain of its commands.
+std::string XdotoolPause(int ms)
+{
+    char command[32];
+    snprintf(command, sizeof command, "sleep %.3f", ms / 1000.0);
+    return command;
+}
+
+// Presses or releases one button or key ("mouse" or "key", and its name).
+// A press waits until the input has been up kReleaseHoldMs, a release until
+// it has been down `heldAtLeastMs`; a pointer button also waits until the
+// pointer has rested kPointerRestMs.
+void ChangeInput(const std::string& kind, const std::string& name, bool down, int heldAtLeastMs)
+{
+    const std::string input = kind + " " + name;
+    SleepUntil(After(LastChange(input), down ? kReleaseHoldMs : heldAtLeastMs));
+    if (kind == "mouse") RestPointer();
+    RunCommand("xdotool " + kind + (down ? "down " : "up ") + name);
+    gInputTimes.since[input] = Clock::now();
+}
+
+// Every button and key the display holds down, as ChangeInput names them.
+std::vector<std::pair<std::string, std::string>> InputDownOnDisplay()
+{
+    Display* display = TestDisplay();
+    std::vector<std::pair<std::string, std::string>> down;
+    char keys[32];
+    XQueryKeymap(display, keys);
+    for (int code = 0; code < 256; code++) {
+        if ((keys[code / 8] & (1 << (code % 8))) == 0) continue;
+        const char* name = XKeysymToString(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
+        if (name != nullptr) down.emplace_back("key", name);
+    }
+    Window root, child;
+    int rootX, rootY, winX, winY;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    const unsigned int buttonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+    for (int button = 1; button <= 5; button++)
+        if (mask & buttonMasks[button - 1]) down.emplace_back("mouse", std::to_string(button));
+    return down;
+}
+
+bool MovePointerOnScreen(int x, int y)
+{
+    // xdotool's own --sync waits for ever when the pointer is already there,
+    // so wait here for the server to report the new place.
+    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Display* display = TestDisplay();
+    bool arrived = WaitUntil(
+        [&] {
+            Window root, child;
+            int rootX, rootY, winX, winY;
+            unsigned int mask;
+            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+            return rootX == x && rootY == y;
+        },
+        kPointerMoveTimeoutMs);
+    gInputTimes.pointerArrived = Clock::now();
+    return arrived;
+}
+
+bool WindowListed(unsigned long window)
+{
+    std::vector<unsigned long> windows = ListClientWindows(TestDisplay());
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// After the viewer's process ended: the window manager lets go of its window
+// a moment later; until then the window is listed but gone.
+void ForgetWindow(Viewer& viewer)
+{
+    if (viewer.window == 0) return;
+    if (!WaitUntil([&] { return !WindowListed(viewer.window); }, kWindowGoneTimeoutMs))
+        ADD_FAILURE() << "the window manager still lists the ended viewer's window";
+    viewer.window = 0;
 }
 
 bool ProcessEnded(Viewer& viewer)
@@ -135,29 +270,36 @@ bool WaitForWindow(Viewer& viewer, int timeoutMs)
 
 bool WaitForExit(Viewer& viewer, int timeoutMs)
 {
-    if (WaitUntil([&] { return ProcessEnded(viewer); }, timeoutMs)) return true;
-    KillViewer(viewer);
-    return false;
+    if (!WaitUntil([&] { return ProcessEnded(viewer); }, timeoutMs)) {
+        KillViewer(viewer);
+        return false;
+    }
+    ForgetWindow(viewer);
+    return true;
 }
 
 void KillViewer(Viewer& viewer)
 {
-    if (viewer.pid <= 0) return;
-    kill(viewer.pid, SIGKILL);
-    int status;
-    waitpid(viewer.pid, &status, 0);
-    viewer.pid = -1;
+    if (viewer.pid > 0) {
+        kill(viewer.pid, SIGKILL);
+        int status;
+        waitpid(viewer.pid, &status, 0);
+        viewer.pid = -1;
+    }
+    ForgetWindow(viewer);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = After(Clock::now(), timeoutMs);
     while (true) {
         if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        SleepMs(20);
+        if (Clock::now() > deadline) return false;
+        SleepMs(kConditionPollMs);
     }
 }
+
+void WaitOutLockout() { SleepMs(kViewerLockoutMs + kLockoutOverrunMs); }
 
 std::string WindowTitle(const Viewer& viewer)
 {
@@ -169,80 +311,98 @@ std::string WindowTitle(const Viewer& viewer)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(display, viewer.window, property, 0, 4096, False, utf8, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        title.assign(reinterpret_cast<char*>(data), count);
+    bool read = QuerySucceeded([&] {
+        return XGetWindowProperty(display, viewer.window, property, 0, 4096, False, utf8, &type, &format, &count,
+                                  &after, &data) == Success;
+    });
+    if (data != nullptr) {
+        if (read) title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
     }
     return title;
 }
 
-void ClientSize(const Viewer& viewer, int* width, int* height)
+bool ClientSize(const Viewer& viewer, int* width, int* height)
 {
     XWindowAttributes attributes;
-    XGetWindowAttributes(TestDisplay(), viewer.window, &attributes);
+    if (!QuerySucceeded([&] { return XGetWindowAttributes(TestDisplay(), viewer.window, &attributes) != 0; })) {
+        *width = *height = 0;
+        return false;
+    }
     *width = attributes.width;
     *height = attributes.height;
+    return true;
 }
 
-void ClientOrigin(const Viewer& viewer, int* x, int* y)
+bool ClientOrigin(const Viewer& viewer, int* x, int* y)
 {
     Display* display = TestDisplay();
     Window child;
-    XTranslateCoordinates(display, viewer.window, DefaultRootWindow(display), 0, 0, x, y, &child);
+    return QuerySucceeded([&] {
+        return XTranslateCoordinates(display, viewer.window, DefaultRootWindow(display), 0, 0, x, y, &child) != 0;
+    });
 }
 
-void OuterOrigin(const Viewer& viewer, int* x, int* y)
+bool OuterOrigin(const Viewer& viewer, int* x, int* y)
 {
     Display* display = TestDisplay();
     Window root = DefaultRootWindow(display);
     Window window = viewer.window;
     // Climb to the child of the root: the window manager's frame.
     while (true) {
-        Window rootReturn, parent;
+        Window rootReturn, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count)) break;
+        bool queried = QuerySucceeded(
+            [&] { return XQueryTree(display, window, &rootReturn, &parent, &children, &count) != 0; });
         if (children != nullptr) XFree(children);
+        if (!queried) return false;
         if (parent == root || parent == 0) break;
         window = parent;
     }
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
+    if (!QuerySucceeded([&] { return XGetWindowAttributes(display, window, &attributes) != 0; })) return false;
     *x = attributes.x;
     *y = attributes.y;
+    return true;
+}
+
+std::vector<uint32_t> ClientRegion(const Viewer& viewer, int x, int y, int width, int height)
+{
+    Display* display = TestDisplay();
+    std::vector<uint32_t> pixels;
+    int ox, oy;
+    if (width <= 0 || height <= 0 || !ClientOrigin(viewer, &ox, &oy)) return pixels;
+    XImage* image = nullptr;
+    if (!QuerySucceeded([&] {
+            image = XGetImage(display, DefaultRootWindow(display), ox + x, oy + y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+            return image != nullptr;
+        })) {
+        if (image != nullptr) XDestroyImage(image);
+        return pixels;
+    }
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; row++)
+        for (int column = 0; column < width; column++)
+            pixels[static_cast<size_t>(row) * width + column] =
+                static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
 }
 
 Rgb ClientPixel(const Viewer& viewer, int x, int y)
 {
-    Display* display = TestDisplay();
-    int ox, oy;
-    ClientOrigin(viewer, &ox, &oy);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), ox + x, oy + y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return Rgb{-1, -1, -1};
-    unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return Rgb{static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
-               static_cast<int>(pixel & 0xFF)};
+    std::vector<uint32_t> pixel = ClientRegion(viewer, x, y, 1, 1);
+    if (pixel.empty()) return kNoPixel;
+    return Rgb{static_cast<int>(pixel[0] >> 16), static_cast<int>((pixel[0] >> 8) & 0xFF),
+               static_cast<int>(pixel[0] & 0xFF)};
 }
 
 std::vector<uint32_t> ClientPixels(const Viewer& viewer, int* width, int* height)
 {
-    Display* display = TestDisplay();
-    int ox, oy;
-    ClientOrigin(viewer, &ox, &oy);
-    ClientSize(viewer, width, height);
-    std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), ox, oy, static_cast<unsigned>(*width),
-                              static_cast<unsigned>(*height), AllPlanes, ZPixmap);
-    if (image == nullptr) return pixels;
-    pixels.resize(static_cast<size_t>(*width) * *height);
-    for (int y = 0; y < *height; y++)
-        for (int x = 0; x < *width; x++)
-            pixels[static_cast<size_t>(y) * *width + x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
-    XDestroyImage(image);
-    return pixels;
+    if (!ClientSize(viewer, width, height)) return std::vector<uint32_t>();
+    return ClientRegion(viewer, 0, 0, *width, *height);
 }
 
 bool WindowIsDecorated(const Viewer& viewer)
@@ -253,6 +413,17 @@ bool WindowIsDecorated(const Viewer& viewer)
     return false;
 }
 
+bool VersionLabelShown(const Viewer& viewer)
+{
+    // "TEST VERSION" spans about 150 x 20 pixels over the centre.
+    const int halfWidth = 90, halfHeight = 14;
+    int w, h;
+    if (!ClientSize(viewer, &w, &h)) return false;
+    std::vector<uint32_t> box =
+        ClientRegion(viewer, w / 2 - halfWidth, h / 2 - halfHeight, 2 * halfWidth + 1, 2 * halfHeight + 1);
+    return std::find(box.begin(), box.end(), 0xFFFFFFu) != box.end();
+}
+
 void ScreenSize(int* width, int* height)
 {
     Display* display = TestDisplay();
@@ -260,83 +431,85 @@ void ScreenSize(int* width, int* height)
     *height = DisplayHeight(display, DefaultScreen(display));
 }
 
-void MoveMouse(const Viewer& viewer, int x, int y)
+bool MoveMouse(const Viewer& viewer, int x, int y)
 {
     int ox, oy;
-    ClientOrigin(viewer, &ox, &oy);
-    // xdotool's own --sync waits for ever when the pointer is already there,
-    // so wait here for the server to report the new place.
-    RunCommand("xdotool mousemove " + std::to_string(ox + x) + " " + std::to_string(oy + y));
-    Display* display = TestDisplay();
-    WaitUntil(
-        [&] {
-            Window root, child;
-            int rootX, rootY, winX, winY;
-            unsigned int mask;
-            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
-            return rootX == ox + x && rootY == oy + y;
-        },
-        2000);
+    if (!ClientOrigin(viewer, &ox, &oy)) return false;
+    return MovePointerOnScreen(ox + x, oy + y);
 }
 
-void ButtonDown(int button) { RunCommand("xdotool mousedown " + std::to_string(button)); }
-void ButtonUp(int button) { RunCommand("xdotool mouseup " + std::to_string(button)); }
+void ParkPointer()
+{
+    int w, h;
+    ScreenSize(&w, &h);
+    MovePointerOnScreen(w - 1, h - 1);
+}
+
+void ButtonDown(int button) { ChangeInput("mouse", std::to_string(button), true, 0); }
+void ButtonUp(int button, int heldAtLeastMs) { ChangeInput("mouse", std::to_string(button), false, heldAtLeastMs); }
 
 void PressButton(int button, int holdMs)
 {
     ButtonDown(button);
-    SleepMs(holdMs);
-    ButtonUp(button);
+    ButtonUp(button, holdMs);
 }
 
-void ClickAt(const Viewer& viewer, int x, int y, int button, int holdMs)
+void ClickAt(const Viewer& viewer, int x, int y, int button)
 {
     MoveMouse(viewer, x, y);
-    SleepMs(50);
-    PressButton(button, holdMs);
+    PressButton(button);
 }
 
-void KeyDown(const char* key) { RunCommand(std::string("xdotool keydown ") + key); }
-void KeyUp(const char* key) { RunCommand(std::string("xdotool keyup ") + key); }
+void KeyDown(const char* key) { ChangeInput("key", key, true, 0); }
+void KeyUp(const char* key, int heldAtLeastMs) { ChangeInput("key", key, false, heldAtLeastMs); }
 
 void PressKey(const char* key, int holdMs)
 {
     KeyDown(key);
-    SleepMs(holdMs);
-    KeyUp(key);
+    KeyUp(key, holdMs);
 }
 
 void Wheel(int notchesAway)
 {
-    int button = notchesAway > 0 ? 4 : 5;
+    const std::string button = notchesAway > 0 ? "4" : "5";
     int count = notchesAway > 0 ? notchesAway : -notchesAway;
     // The viewer anchors a notch at the pixel the previous frame found under
-    // the pointer: a few frames first, so that it has seen the pointer where
-    // a move just before put it.
-    SleepMs(100);
+    // the pointer: it has to have seen the pointer where it came to rest.
+    RestPointer();
     for (int i = 0; i < count; i++) {
-        RunCommand("xdotool click " + std::to_string(button));
-        SleepMs(40);
+        if (i > 0) SleepMs(kWheelNotchPauseMs);
+        RunCommand("xdotool click " + button);
     }
 }
 
-void DoubleClick(int gapMs)
+void DoubleClickAt(const Viewer& viewer, int x, int y)
 {
-    RunCommand("xdotool click --repeat 2 --delay " + std::to_string(gapMs) + " 1");
+    MoveMouse(viewer, x, y);
+    const std::string input = "mouse 1";
+    SleepUntil(After(LastChange(input), kReleaseHoldMs));
+    RestPointer();
+    // One xdotool run times the four changes itself, free of the start-up
+    // time of a process per change.
+    const std::string hold = XdotoolPause(kPressHoldMs);
+    RunCommand("xdotool mousedown 1 " + hold + " mouseup 1 " + XdotoolPause(kDoubleClickPauseMs) +
+               " mousedown 1 " + hold + " mouseup 1");
+    gInputTimes.since[input] = Clock::now();
 }
 
-void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2, int holdMs)
+void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2)
 {
     MoveMouse(viewer, x1, y1);
-    SleepMs(50);
     ButtonDown(button);
-    const int steps = 10;
-    for (int i = 1; i <= steps; i++) {
-        SleepMs(20);
-        MoveMouse(viewer, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    for (int i = 1; i <= kDragSteps; i++) {
+        SleepMs(kDragStepPauseMs);
+        MoveMouse(viewer, x1 + (x2 - x1) * i / kDragSteps, y1 + (y2 - y1) * i / kDragSteps);
     }
-    SleepMs(holdMs);
     ButtonUp(button);
+}
+
+void ReleaseHeldInput()
+{
+    for (const auto& input : InputDownOnDisplay()) ChangeInput(input.first, input.second, false, 0);
 }
 
 void CloseWithWindowManager(const Viewer& viewer)
@@ -356,6 +529,8 @@ bool ColorNear(Rgb seen, Rgb expected, int tolerance)
 
 void ViewerTest::Start(const std::vector<std::string>& args, const std::string& from)
 {
+    ReleaseHeldInput();
+    ParkPointer();
     viewer = StartViewer(args, config.path, from);
     ASSERT_TRUE(WaitForWindow(viewer)) << "no window appeared";
 }

@@ -1,6 +1,16 @@
 // End-to-end harness: starts the real pixavel binary on the test display with
 // a private configuration folder, finds its window, acts on it with real X
-// input events and reads back what it shows.
+// input events the way a person would and reads back what it shows.
+//
+// Acting like a person: every press is held and every release lasts long
+// enough for the viewer, which reads its buttons and keys once a frame, to
+// see each state; the pointer rests where it arrived before a button or the
+// wheel acts there. A test waits for what the viewer shows (a title, a
+// pixel, a window size, a file, the process's end), never a fixed time,
+// except to let the lock-out after a gated action run out (WaitOutLockout).
+//
+// A query about a window that is gone (a viewer that ended) fails softly
+// with the failure value its comment names; it never ends the test program.
 #ifndef PIXAVEL_TESTS_E2E_HARNESS_H
 #define PIXAVEL_TESTS_E2E_HARNESS_H
 
@@ -15,14 +25,23 @@
 
 #include "../test_files.h"
 
+// A person's timing at the mouse and the keyboard, in milliseconds.
+const int kPressHoldMs = 100;        // a click or a key press is held this long
+const int kReleaseHoldMs = 100;      // a button or key stays up this long before its next press
+const int kPointerRestMs = 100;      // the pointer rests where it arrived before a button or the wheel acts
+const int kWheelNotchPauseMs = 40;   // between two notches of the wheel
+const int kDragStepPauseMs = 20;     // between two steps of a drag
+const int kDoubleClickPauseMs = 80;  // between the two clicks of a double click
+
 struct Rgb {
     int r, g, b;
 };
+const Rgb kNoPixel{-1, -1, -1};  // what ClientPixel gives for a pixel it cannot read
+
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
 
 // Writes an 8-bit RGB PNG of one colour, or of `pixels` (0x00RRGGBB, row by
 // row), for the viewer to open.
-const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
-
 void WriteSolidPng(const std::string& path, int width, int height, Rgb color);
 // Three 64 x 48 pictures in `folder`: B.png blue, a.png red, c.png green.
 // Byte order (capitals first) is B, a, c; an order that ignores case would
@@ -34,7 +53,7 @@ void SetLittleInt(std::vector<unsigned char>& bytes, int index, int32_t value);
 
 struct Viewer {
     pid_t pid = -1;
-    unsigned long window = 0;  // the client window, once found
+    unsigned long window = 0;  // the client window while the viewer shows one, else 0
     int exitCode = -1;
 };
 
@@ -45,57 +64,97 @@ Viewer StartViewer(const std::vector<std::string>& args, const std::string& conf
 // Waits for the viewer's window to be mapped; false on timeout.
 bool WaitForWindow(Viewer& viewer, int timeoutMs = 15000);
 // Waits for the process to end and records its exit code; false on timeout
-// (the process is then killed).
+// (the process is then killed). Either way the window manager has let go of
+// the viewer's window when this returns.
 bool WaitForExit(Viewer& viewer, int timeoutMs = 10000);
+// Ends a viewer still running, and waits until the window manager no longer
+// lists its window, so that the next viewer starts on an empty desktop.
 void KillViewer(Viewer& viewer);
 
 // Polls `condition` until it holds or the time runs out.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+// A gated action (a step, an overlay switch or button, the bookmark, the
+// double-click switch) makes the viewer ignore the next one for a lock-out
+// of frame time, and the start-up lock-out runs from the first frame. That
+// time shows nowhere on screen, so it is waited out by the clock; call this
+// once the action's result shows, before the next gated action.
+void WaitOutLockout();
 
+// The window's title; empty when the window is gone.
 std::string WindowTitle(const Viewer& viewer);
-void ClientSize(const Viewer& viewer, int* width, int* height);
-// Client area's top-left corner in screen coordinates.
-void ClientOrigin(const Viewer& viewer, int* x, int* y);
-// Top-left corner of the window's frame as the window manager placed it.
-void OuterOrigin(const Viewer& viewer, int* x, int* y);
-// The colour on screen at client pixel (x, y).
+// Client area's size; false, with 0 x 0, when the window is gone.
+bool ClientSize(const Viewer& viewer, int* width, int* height);
+// Client area's top-left corner in screen coordinates; false when the window
+// is gone.
+bool ClientOrigin(const Viewer& viewer, int* x, int* y);
+// Top-left corner of the window's frame as the window manager placed it;
+// false when the window is gone.
+bool OuterOrigin(const Viewer& viewer, int* x, int* y);
+// The colour on screen at client pixel (x, y); kNoPixel when the window is
+// gone or the pixel lies off the screen.
 Rgb ClientPixel(const Viewer& viewer, int x, int y);
-// All client pixels, row by row, 0x00RRGGBB.
+// The client pixels of a rectangle, row by row, 0x00RRGGBB; empty when the
+// window is gone or the rectangle leaves the screen.
+std::vector<uint32_t> ClientRegion(const Viewer& viewer, int x, int y, int width, int height);
+// All client pixels, row by row, with the client area's size; empty when the
+// window is gone.
 std::vector<uint32_t> ClientPixels(const Viewer& viewer, int* width, int* height);
+// Whether the window manager draws a frame around the window; false when the
+// window is gone.
 bool WindowIsDecorated(const Viewer& viewer);
+// Whether the version label's white letters stand about the centre of the
+// client area, where the viewer draws them once it knows the area's size.
+bool VersionLabelShown(const Viewer& viewer);
 void ScreenSize(int* width, int* height);
 
-// Real X input through xdotool; positions in client pixels.
-void MoveMouse(const Viewer& viewer, int x, int y);
-void PressButton(int button, int holdMs = 100);
+// Real X input through xdotool; positions in client pixels. A press waits,
+// if need be, until the button or key has been up kReleaseHoldMs, and a
+// pointer button until the pointer has rested kPointerRestMs.
+// Moves the pointer; false when the window is gone.
+bool MoveMouse(const Viewer& viewer, int x, int y);
+// Puts the pointer in the screen's bottom-right corner, where no viewer
+// window starts.
+void ParkPointer();
+void PressButton(int button, int holdMs = kPressHoldMs);
 void ButtonDown(int button);
-void ButtonUp(int button);
-void ClickAt(const Viewer& viewer, int x, int y, int button = 1, int holdMs = 100);
-void PressKey(const char* key, int holdMs = 100);
+// Releases once the button has been down `heldAtLeastMs` and the pointer has
+// rested where it is.
+void ButtonUp(int button, int heldAtLeastMs = 0);
+void ClickAt(const Viewer& viewer, int x, int y, int button = 1);
+void PressKey(const char* key, int holdMs = kPressHoldMs);
 void KeyDown(const char* key);
-void KeyUp(const char* key);
+// Releases once the key has been down `heldAtLeastMs`.
+void KeyUp(const char* key, int heldAtLeastMs = 0);
+// Positive: away from the user (zoom in).
 void Wheel(int notchesAway);
-// Two left clicks `gapMs` apart at the pointer's place.
-void DoubleClick(int gapMs = 80);
-// Holds `button` from (x1, y1) to (x2, y2), moving in steps, then releases
-// after `holdMs` more.
-void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2, int holdMs = 100);  // positive: away from the user (zoom in)
+// Two left clicks kDoubleClickPauseMs apart at (x, y).
+void DoubleClickAt(const Viewer& viewer, int x, int y);
+// Holds `button` from (x1, y1) to (x2, y2), moving in steps, then releases.
+void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2);
+// Lets go of every button and key the display holds down: what a test left
+// held, or a test program stopped in the middle of a press.
+void ReleaseHeldInput();
 void CloseWithWindowManager(const Viewer& viewer);
 void SleepMs(int ms);
 
 bool ColorNear(Rgb seen, Rgb expected, int tolerance = 3);
 
 // A test with a private configuration folder, a folder for its images and
-// one viewer, killed at the end if still running.
+// one viewer, killed at the end if still running; nothing is left held down.
 class ViewerTest : public ::testing::Test {
 protected:
     ScratchFolder config;
     ScratchFolder images;
     Viewer viewer;
 
-    void TearDown() override { KillViewer(viewer); }
+    void TearDown() override
+    {
+        KillViewer(viewer);
+        ReleaseHeldInput();
+    }
     std::string SettingsFolder() const { return config.path + "/Brillast/Pixavel"; }
-    // Starts the viewer and waits for its window (a fatal failure without).
+    // Lets go of every held button and key, parks the pointer, starts the
+    // viewer and waits for its window (a fatal failure without).
     void Start(const std::vector<std::string>& args = {}, const std::string& from = std::string());
     // Closes through the window manager and expects exit code 0.
     void CloseAndWait();

@@ -25,7 +25,17 @@ protected:
     {
         Start({images.path + "/" + name + ".png"});
         WaitForTitle(name);
-        SleepMs(500);
+        WaitOutLockout();
+    }
+
+    // Whether the side controls show: the bookmark marker's white ring (at
+    // opacity 200) in the top-left corner, on the black margin beside the
+    // image.
+    bool ControlsShown()
+    {
+        for (int x = 1; x <= 20; x++)
+            if (ClientPixel(viewer, x, 10).g > 150) return true;
+        return false;
     }
 };
 
@@ -34,10 +44,10 @@ TEST_F(NavigationE2E, ArrowKeysStepThroughTheFolderInARing)
     StartOn("a");
     PressKey("Right");
     WaitForTitle("c");
-    SleepMs(300);
+    WaitOutLockout();
     PressKey("Right");
     WaitForTitle("B");  // past the last entry: the first
-    SleepMs(300);
+    WaitOutLockout();
     PressKey("Left");
     WaitForTitle("c");  // before the first: the last
 }
@@ -52,11 +62,16 @@ TEST_F(NavigationE2E, HeldArrowKeyRepeatsAboutEvery210Milliseconds)
     }
     Start({many.path + "/n00.png"});
     WaitForTitle("n00");
-    SleepMs(500);
+    WaitOutLockout();
+    const int kOneSecondMs = 1000;
     KeyDown("Right");
-    SleepMs(1000);
-    KeyUp("Right");
-    SleepMs(300);
+    KeyUp("Right", kOneSecondMs);
+    // The controls a later move into the left fifth brings show on a frame
+    // that has read the key's release: no step is still to come.
+    int w, h;
+    ClientSize(viewer, &w, &h);
+    MoveMouse(viewer, 40, h / 2);
+    ASSERT_TRUE(WaitUntil([&] { return ControlsShown(); }));
     // Steps at 0 ms and then every ~217 ms (13 frames of lock-out) in one
     // second: five; allow one either way for a loaded machine.
     std::string title = WindowTitle(viewer);
@@ -91,7 +106,9 @@ protected:
             ClientSize(viewer, &w, &h);
             return w == 1440 && h == 972;
         })) << "these tests expect a 1920 x 1080 display; client " << w << "x" << h;
-        SleepMs(400);
+        // The viewer has taken the new size once the corner cells lie there.
+        ASSERT_TRUE(WaitForPixel(72 + 81, 81, CellRgb(0, 0)));
+        ASSERT_TRUE(WaitForPixel(72 + 162 * 7 + 81, 162 * 5 + 81, CellRgb(7, 5)));
     }
 };
 
@@ -122,11 +139,9 @@ TEST_F(ZoomE2E, MiddleButtonSwitchesNearestAndBilinearAndTheChoiceIsSaved)
         return false;
     };
     MoveMouse(viewer, 700, 700);
-    SleepMs(200);
     EXPECT_FALSE(blendedAcrossEdge());
     PressButton(2);
     EXPECT_TRUE(WaitUntil(blendedAcrossEdge, 3000));
-    SleepMs(200);
     PressButton(2);
     EXPECT_TRUE(WaitUntil([&] { return !blendedAcrossEdge(); }, 3000));
     PressButton(2);
@@ -143,24 +158,23 @@ TEST_F(NavigationE2E, MarkerBookmarksTheFileAndTheLabelReopensItAfterARestart)
     int w, h;
     ClientSize(viewer, &w, &h);
     MoveMouse(viewer, 40, h / 2);  // into the left fifth: the controls show
-    SleepMs(200);
+    EXPECT_TRUE(WaitUntil([&] { return ControlsShown(); }));
     ClickAt(viewer, 10, 10);
     // The marker fills red (at opacity 200 over the red image: still red).
     EXPECT_TRUE(WaitUntil([&] {
         Rgb seen = ClientPixel(viewer, 10, 10);
         return seen.r > 150 && seen.g < 60 && seen.b < 60;
     }));
-    SleepMs(400);
+    WaitOutLockout();
     PressKey("Right");  // away from the bookmark: the marker is a ring again
     WaitForTitle("c");
     CloseAndWait();
 
     Start({images.path + "/c.png"});
     WaitForTitle("c");
-    SleepMs(500);
+    WaitOutLockout();
     ClientSize(viewer, &w, &h);
     MoveMouse(viewer, w - 30, h / 2);
-    SleepMs(100);
     // "BOOKMARK" stands white at the top right while the pointer is in the
     // right fifth.
     EXPECT_TRUE(WaitUntil([&] {

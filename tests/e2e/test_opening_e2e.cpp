@@ -71,7 +71,7 @@ TEST_F(OpeningE2E, DamagedImageShowsTheBackgroundAndTheViewerGoesOn)
     Start({images.path + "/broken.png"});
     WaitForTitle("broken");
     ExpectShown(Rgb{0, 0, 0});
-    SleepMs(300);
+    EXPECT_TRUE(WaitUntil([&] { return VersionLabelShown(viewer); }));
     CloseAndWait();
 }
 

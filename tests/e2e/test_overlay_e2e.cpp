@@ -1,6 +1,7 @@
 // The inspection overlay and the double-click window switch, driven by real X
 // input on the real program.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "harness.h"
 
@@ -21,6 +22,8 @@ protected:
         StartOnHalves();
     }
 
+    // Starts on the halves, waits until they fill the client area and waits
+    // out the start-up lock-out.
     void StartOnHalves()
     {
         Start({images.path + "/halves.png"});
@@ -29,56 +32,60 @@ protected:
             ClientSize(viewer, &w, &h);
             return w == 1440 && h == 972;
         })) << "these tests expect a 1920 x 1080 display; client " << w << "x" << h;
-        SleepMs(400);
+        ASSERT_TRUE(WaitForPixel(72 + 81, 81, Green));
+        ASSERT_TRUE(WaitForPixel(72 + 162 * 7 + 81, 162 * 5 + 81, Blue));
+        WaitOutLockout();
     }
 
-    void ToggleOverlayAt(int x, int y)
+    // Right-clicks at (x, y), waits until the overlay's dimming comes (on) or
+    // goes (off) at a point of the green half that no overlay line crosses,
+    // at the fitted size or at 0.6 of it, and waits out the switch's lock-out.
+    void SwitchOverlayAt(int x, int y, bool on)
     {
         ClickAt(viewer, x, y, 3);
-        SleepMs(400);  // past the lock-out the switch sets
+        WaitForPixel(400, 600, on ? Rgb{0, 210, 0} : Green);
+        WaitOutLockout();
     }
 
-    void ClickButton(double widthShare)
-    {
-        ClickAt(viewer, static_cast<int>(w * widthShare), h - 10);
-        SleepMs(400);
-    }
+    // The buttons of the overlay's bottom row.
+    void ClickButton(double widthShare) { ClickAt(viewer, static_cast<int>(w * widthShare), h - 10); }
+    void ClickBackgroundButton() { ClickAt(viewer, w - 40, h - 10); }
 
-    void ClickBackgroundButton()
+    // Whether the red cursor column (seen along row 100) or row (seen along
+    // column 1200) lies within half a drawn pixel (81) of `x` or `y`.
+    bool CursorColumnNear(int x)
     {
-        ClickAt(viewer, w - 40, h - 10);
-        SleepMs(400);
+        for (int column = x - 81; column <= x + 81; column++)
+            if (IsCursorRed(ClientPixel(viewer, column, 100))) return true;
+        return false;
     }
+    bool CursorRowNear(int y)
+    {
+        for (int row = y - 81; row <= y + 81; row++)
+            if (IsCursorRed(ClientPixel(viewer, 1200, row))) return true;
+        return false;
+    }
+    static bool IsCursorRed(Rgb seen) { return seen.r > 150 && seen.g < 60; }
 };
-
-bool IsCursorRed(Rgb seen) { return seen.r > 150 && seen.g < 60; }
 
 TEST_F(OverlayE2E, RightClickDimsTheViewAndASecondShortOneEndsIt)
 {
     WaitForPixel(300, 700, Rgb{0, 255, 0});
-    ToggleOverlayAt(1300, 900);
+    SwitchOverlayAt(1300, 900, true);
     WaitForPixel(300, 700, Rgb{0, 210, 0});  // 255 x 210 / 255
     WaitForPixel(1000, 700, Rgb{0, 0, 210});
-    ToggleOverlayAt(1300, 900);
+    SwitchOverlayAt(1300, 900, false);
     WaitForPixel(300, 700, Rgb{0, 255, 0});
 }
 
 TEST_F(OverlayE2E, CursorLinesPassThroughThePointerAndTheGridShowsAtThisScale)
 {
-    ToggleOverlayAt(500, 600);
+    SwitchOverlayAt(500, 600, true);
     MoveMouse(viewer, 500, 600);
     // The red column and row lie on the pixel boundary nearest the pointer,
     // within half a drawn pixel (81) of it.
-    EXPECT_TRUE(WaitUntil([&] {
-        for (int x = 500 - 81; x <= 500 + 81; x++)
-            if (IsCursorRed(ClientPixel(viewer, x, 100))) return true;
-        return false;
-    }));
-    EXPECT_TRUE(WaitUntil([&] {
-        for (int y = 600 - 81; y <= 600 + 81; y++)
-            if (IsCursorRed(ClientPixel(viewer, 1200, y))) return true;
-        return false;
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return CursorColumnNear(500); }));
+    EXPECT_TRUE(WaitUntil([&] { return CursorRowNear(600); }));
     // At 162 screen pixels an image pixel the grid is drawn: a lighter line
     // on the boundary x = 234, none inside the pixel.
     EXPECT_GT(ClientPixel(viewer, 234, 700).r, 80);
@@ -87,10 +94,11 @@ TEST_F(OverlayE2E, CursorLinesPassThroughThePointerAndTheGridShowsAtThisScale)
 
 TEST_F(OverlayE2E, FlipMirrorsAndTurnTurnsTheImage)
 {
-    ToggleOverlayAt(1300, 900);
+    SwitchOverlayAt(1300, 900, true);
     ClickButton(0.35);  // "FLIP"
     WaitForPixel(300, 700, Rgb{0, 0, 210});
     WaitForPixel(1000, 700, Rgb{0, 210, 0});
+    WaitOutLockout();
     ClickButton(0.65);  // "TURN->": a quarter clockwise about the centre
     WaitForPixel(760, 150, Rgb{0, 0, 210});   // the left half is now on top
     WaitForPixel(760, 850, Rgb{0, 210, 0});
@@ -99,23 +107,29 @@ TEST_F(OverlayE2E, FlipMirrorsAndTurnTurnsTheImage)
 
 TEST_F(OverlayE2E, RightDragDrawsTheMeasuringRectangle)
 {
-    ToggleOverlayAt(1300, 900);
+    const int kLongPressMs = 500;
+    SwitchOverlayAt(1300, 900, true);
     MoveMouse(viewer, 250, 250);
-    SleepMs(100);
+    // The rectangle starts at the pixel the viewer last saw under the pointer.
+    ASSERT_TRUE(WaitUntil([&] { return CursorColumnNear(250) && CursorRowNear(250); }));
     ButtonDown(3);
     for (int i = 1; i <= 10; i++) {
-        SleepMs(30);
+        SleepMs(kDragStepPauseMs);
         MoveMouse(viewer, 250 + 40 * i, 250 + 45 * i);
     }
-    SleepMs(300);
     // Red at opacity 50 over the dimmed green inside, nothing outside.
-    Rgb inside = ClientPixel(viewer, 450, 500);
-    Rgb outside = ClientPixel(viewer, 1000, 200);
-    ButtonUp(3);
+    Rgb inside{}, outside{};
+    WaitUntil([&] {
+        inside = ClientPixel(viewer, 450, 500);
+        outside = ClientPixel(viewer, 1000, 200);
+        return abs(inside.r - 50) <= 8 && outside.r == 0;
+    });
+    ButtonUp(3, kLongPressMs);
     EXPECT_NEAR(50, inside.r, 8);
     EXPECT_EQ(0, outside.r);
-    SleepMs(100);
-    // A drag held past 300 ms keeps the overlay on.
+    // A drag held past 300 ms keeps the overlay on: once the release has
+    // taken the rectangle away, the view is still dimmed.
+    EXPECT_TRUE(WaitUntil([&] { return ClientPixel(viewer, 450, 500).r < 20; }));
     WaitForPixel(300, 870, Rgb{0, 210, 0});
 }
 
@@ -124,9 +138,10 @@ TEST_F(OverlayE2E, BackgroundButtonCyclesAndTheChoiceSurvivesARestart)
     MoveMouse(viewer, 700, 600);
     Wheel(-2);  // 0.6 of the fitted size: the background shows at the sides
     WaitForPixel(20, 486, Rgb{0, 0, 0});
-    ToggleOverlayAt(700, 600);
+    SwitchOverlayAt(700, 600, true);
     ClickBackgroundButton();
     WaitForPixel(20, 486, Rgb{66, 66, 66});  // grey 80, dimmed
+    WaitOutLockout();
     ClickBackgroundButton();
     WaitForPixel(20, 486, Rgb{210, 210, 210});  // white, dimmed
     CloseAndWait();
@@ -146,17 +161,13 @@ TEST_F(OverlayE2E, DoubleClickSwitchesToBorderlessMaximisedAndBack)
     ScreenSize(&screenW, &screenH);
     int left, top;
     OuterOrigin(viewer, &left, &top);
-    MoveMouse(viewer, 700, 600);
-    SleepMs(100);
-    DoubleClick();
+    DoubleClickAt(viewer, 700, 600);
     EXPECT_TRUE(WaitUntil([&] {
         ClientSize(viewer, &w, &h);
         return w == screenW && h == screenH && !WindowIsDecorated(viewer);
     })) << w << "x" << h;
-    SleepMs(400);
-    MoveMouse(viewer, 700, 600);
-    SleepMs(100);
-    DoubleClick();
+    WaitOutLockout();
+    DoubleClickAt(viewer, 700, 600);
     int newLeft, newTop;
     EXPECT_TRUE(WaitUntil([&] {
         ClientSize(viewer, &w, &h);

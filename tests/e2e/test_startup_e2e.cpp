@@ -68,7 +68,9 @@ TEST_F(StartupE2E, ClosingWritesBothFilesAndTheNextStartComesBackThere)
         OuterOrigin(viewer, &left, &top);
         return w == 800 && h == 600 && left == 150 && top == 120;
     })) << w << "x" << h << " at " << left << "," << top;
-    SleepMs(500);  // past the first size poll
+    // The label stands at the centre once the viewer has read the client
+    // size it saves.
+    ASSERT_TRUE(WaitUntil([&] { return VersionLabelShown(viewer); }));
 
     CloseAndWait();
 
@@ -107,7 +109,7 @@ TEST_F(StartupE2E, WindowFileWithModeOneStartsBorderlessAndMaximised)
 TEST_F(StartupE2E, TerminationSignalEndsWithoutWritingAnything)
 {
     Start();
-    SleepMs(300);
+    ASSERT_TRUE(WaitUntil([&] { return VersionLabelShown(viewer); }));
     kill(viewer.pid, SIGTERM);
     ASSERT_TRUE(WaitForExit(viewer));
     EXPECT_EQ(0, viewer.exitCode);
