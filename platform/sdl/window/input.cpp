@@ -34,8 +34,8 @@ struct PendingChanges {
 
 struct InputState {
     PendingChanges buttons[3];      // left, right, middle, in the order of their bits
-    PendingChanges leftArrow;
-    PendingChanges rightArrow;
+    PendingChanges leftArrow;       // the left arrow key's changes
+    PendingChanges rightArrow;      // the right arrow key's changes
     float wheelNotches;             // turned and not yet taken, fractions kept
     std::deque<std::string> drops;  // dropped paths, oldest first
     int acceptDrops;                // SetAcceptDroppedFiles' setting
