@@ -30,17 +30,15 @@
 
 namespace {
 
-// The path the viewer will open, when it is plainly a file's absolute path.
-// The prefetch must name the very file the viewer's first load asks for, so
-// it takes only a text the viewer's rule is sure to leave as it is: 3 bytes
-// or more, within a path buffer, and without a '"' (a name holding one is
-// left to the viewer alone).
-// Folders, shortcuts and other files are filtered by the prefetch itself (a
-// shortcut or another file is no image, and its decoding stops at once).
+// Starts decoding the path the viewer will open, when the viewer's rule is
+// sure to leave the text as it is: a text holding a '"' is left to the viewer
+// alone. FormCommandLineText gives only absolute paths that fit a path
+// buffer, or nothing. Folders, shortcuts and other files are filtered by the
+// prefetch itself (a shortcut or another file is no image, and its decoding
+// stops at once).
 void PrefetchCommandLineImage(const std::string& commandLine)
 {
-    if (commandLine.size() < 3 || commandLine.size() >= PathBufferSize) return;
-    if (commandLine[0] != '/' || commandLine.find('"') != std::string::npos) return;
+    if (commandLine.empty() || commandLine.find('"') != std::string::npos) return;
     StartImagePrefetch(commandLine.c_str());
 }
 
@@ -63,7 +61,7 @@ int main(int argc, char** argv)
     }
     std::string commandLine;
     if (!FormCommandLineText(arguments, StartFolder(), &commandLine))
-        fputs("pixavel: the path is too long to open (over 519 bytes)\n", stderr);
+        fprintf(stderr, "pixavel: the path is too long to open (over %d bytes)\n", PathBufferSize - 1);
     PrefetchCommandLineImage(commandLine);
     StartGraphicsPreload();
     return ViewerMain(commandLine.c_str());

@@ -284,10 +284,12 @@ int RenderEntry(TextFont* font, TextCacheEntry* entry)
 // The cache entry of the text formatted from `format` and `args` in `font`,
 // laid out and measured on first use. Null when the text is empty or cannot
 // be formatted, with `result` then what the kit's text operations return:
-// 0 or -1.
+// 0 or -1. A renderer replaced since the cache was filled is followed first,
+// since the lookup may drop one of its textures.
 TextCacheEntry* LookUpFormatted(KitHandle handle, TextFont* font, const char* format,
                                 va_list args, int* result)
 {
+    FollowRenderer();
     char text[kTextLimit];
     const int bytes = FormatText(text, format, args);
     *result = bytes < 0 ? -1 : 0;
@@ -341,8 +343,6 @@ int DrawTextFormatted(int x, int y, ColorValue color, KitHandle font,
     TextFont* found = FindTextFont(font);
     if (found == nullptr || format == nullptr || gSdl.renderer == nullptr)
         return -1;
-    // Before the lookup, which may drop a texture of a renderer gone since.
-    FollowRenderer();
     int result;
     va_list args;
     va_start(args, format);

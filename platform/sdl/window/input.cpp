@@ -6,8 +6,6 @@
 // change is queued from the events and every read reports the next one: a
 // press is seen down at least once and two presses are always parted by a
 // read that sees the button up.
-#include <math.h>
-
 #include <deque>
 #include <string>
 
@@ -33,9 +31,8 @@ struct PendingChanges {
 };
 
 struct InputState {
-    PendingChanges buttons[3];      // left, right, middle, in the order of their bits
-    PendingChanges leftArrow;       // the left arrow key's changes
-    PendingChanges rightArrow;      // the right arrow key's changes
+    PendingChanges buttons[3];      // in the order of kButtons
+    PendingChanges arrows[2];       // in the order of kArrows
     float wheelNotches;             // turned and not yet taken, fractions kept
     std::deque<std::string> drops;  // dropped paths, oldest first
     int acceptDrops;                // SetAcceptDroppedFiles' setting
@@ -45,22 +42,41 @@ struct InputState {
     int pointerX, pointerY;         // that answer, in client pixels
 };
 
-InputState gInput = {{}, {}, {}, 0.0f, {}, 0, 1, 0, 0, 0};
+InputState gInput = {{}, {}, 0.0f, {}, 0, 1, 0, 0, 0};
+
+// The buttons the viewer reads: SDL's number and state mask, the kit's bit.
+struct ButtonCode {
+    Uint8 sdlButton;
+    Uint32 sdlMask;
+    int kitBit;
+};
+const ButtonCode kButtons[3] = {
+    {SDL_BUTTON_LEFT, SDL_BUTTON_LMASK, KitButtonLeft},
+    {SDL_BUTTON_RIGHT, SDL_BUTTON_RMASK, KitButtonRight},
+    {SDL_BUTTON_MIDDLE, SDL_BUTTON_MMASK, KitButtonMiddle},
+};
+
+// The keys the viewer reads: SDL's scancode and the kit's key code.
+struct ArrowCode {
+    SDL_Scancode scancode;
+    int kitCode;
+};
+const ArrowCode kArrows[2] = {
+    {SDL_SCANCODE_LEFT, KitKeyLeftArrow},
+    {SDL_SCANCODE_RIGHT, KitKeyRightArrow},
+};
 
 PendingChanges* ButtonChanges(Uint8 sdlButton)
 {
-    switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return &gInput.buttons[0];
-    case SDL_BUTTON_RIGHT: return &gInput.buttons[1];
-    case SDL_BUTTON_MIDDLE: return &gInput.buttons[2];
-    default: return nullptr;
-    }
+    for (int i = 0; i < 3; i++)
+        if (kButtons[i].sdlButton == sdlButton) return &gInput.buttons[i];
+    return nullptr;
 }
 
 PendingChanges* ArrowChanges(SDL_Scancode scancode)
 {
-    if (scancode == SDL_SCANCODE_LEFT) return &gInput.leftArrow;
-    if (scancode == SDL_SCANCODE_RIGHT) return &gInput.rightArrow;
+    for (int i = 0; i < 2; i++)
+        if (kArrows[i].scancode == scancode) return &gInput.arrows[i];
     return nullptr;
 }
 
@@ -153,8 +169,7 @@ void ApplyInputSettings(void)
 void ForgetInput(void)
 {
     for (PendingChanges& changes : gInput.buttons) changes = PendingChanges{};
-    gInput.leftArrow = PendingChanges{};
-    gInput.rightArrow = PendingChanges{};
+    for (PendingChanges& changes : gInput.arrows) changes = PendingChanges{};
     gInput.wheelNotches = 0.0f;
     gInput.drops.clear();
     gInput.pointerKnown = 0;
@@ -164,9 +179,8 @@ int ReadMouseButtons(void)
 {
     const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
     int bits = 0;
-    if (ReadChanges(&gInput.buttons[0], (state & SDL_BUTTON_LMASK) != 0)) bits |= KitButtonLeft;
-    if (ReadChanges(&gInput.buttons[1], (state & SDL_BUTTON_RMASK) != 0)) bits |= KitButtonRight;
-    if (ReadChanges(&gInput.buttons[2], (state & SDL_BUTTON_MMASK) != 0)) bits |= KitButtonMiddle;
+    for (int i = 0; i < 3; i++)
+        if (ReadChanges(&gInput.buttons[i], (state & kButtons[i].sdlMask) != 0)) bits |= kButtons[i].kitBit;
     return bits;
 }
 
@@ -230,16 +244,12 @@ int ShowMouseCursor(int show)
 
 int IsKeyDown(int keyCode)
 {
-    SDL_Scancode scancode;
-    if (keyCode == KitKeyLeftArrow) {
-        scancode = SDL_SCANCODE_LEFT;
-    } else if (keyCode == KitKeyRightArrow) {
-        scancode = SDL_SCANCODE_RIGHT;
-    } else {
-        return 0;
+    for (int i = 0; i < 2; i++) {
+        if (kArrows[i].kitCode != keyCode) continue;
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        return ReadChanges(&gInput.arrows[i], keys != nullptr && keys[kArrows[i].scancode]);
     }
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    return ReadChanges(ArrowChanges(scancode), keys != nullptr && keys[scancode]);
+    return 0;
 }
 
 int SetAcceptDroppedFiles(int accept)
