@@ -90,7 +90,7 @@ static void TimeDoubleClick(void)
 {
     gMouse.doubleClick = 0;
     if (gMouse.leftCounter > 0) {
-        if (gMouse.msSinceLeftDown >= DoubleClickMinMs && gMouse.msSinceLeftDown <= DoubleClickMaxMs)
+        if (IsBetween(gMouse.msSinceLeftDown, DoubleClickMinMs, DoubleClickMaxMs))
             gMouse.doubleClick = 1;
         gMouse.msSinceLeftDown = 0;
     } else if (gMouse.msSinceLeftDown < LeftUpCountLimitMs) {

@@ -108,6 +108,13 @@ static int StepDirection(void)
     return gMouse.mouseX < gWindow.centreX ? -1 : 1;
 }
 
+int LoadCurrentEntry(void)
+{
+    if (!LoadCurrentImage()) return 0;
+    RefreshBookmarkFlags();
+    return 1;
+}
+
 void StepCurrentEntry(void)
 {
     gView.zoom = 1.0f;
@@ -117,8 +124,7 @@ void StepCurrentEntry(void)
     else if (index > gFiles.count - 1)
         index -= gFiles.count;
     gFiles.currentIndex = index;
-    // The marker is brought up to date only by a load that decoded its file.
-    if (LoadCurrentImage()) RefreshBookmarkFlags();
+    LoadCurrentEntry();
     UpdateWindowTitle();
     gMouse.lockoutTimer = StepRepeatDelayMs(gMouse.leftCounter);
     gView.quarterTurns = 0;

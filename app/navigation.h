@@ -19,6 +19,10 @@ void HandleNavigation(void);
 void JumpToBookmark(void);
 void ToggleBookmark(void);
 void StepCurrentEntry(void);
+// Loads the current entry and, when its file decoded, brings the bookmark
+// marker up to date; a file that cannot be decoded leaves the marker as it
+// was. Returns 1 when the file decoded.
+int LoadCurrentEntry(void);
 void DrawNavigationControls(void);
 void DrawSideArrow(int x, int y, int direction);
 void DrawBookmarkLabel(void);

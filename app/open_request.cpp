@@ -89,7 +89,6 @@ void HandleOpenRequest(void)
     DeriveFolderPath(pathClass);
 
     BuildFileList();
-    // The marker is brought up to date only by a load that decoded its file.
-    if (gFiles.count > 0 && LoadCurrentImage()) RefreshBookmarkFlags();
+    if (gFiles.count > 0) LoadCurrentEntry();
     UpdateWindowTitle();
 }

@@ -289,7 +289,7 @@ void HandleOverlayClicks(void)
     int height = gWindow.clientHeight;
     if (x <= 0 || x >= gWindow.clientWidth) return;
 
-    if (1 <= y && y <= TopRowLast) HandleTopRowClick();
+    if (IsBetween(y, 1, TopRowLast)) HandleTopRowClick();
     // A top-row button that acted has set the lock-out and ends the frame's clicks.
     if (gMouse.lockoutTimer != 0) return;
     if (height - TextRowHeight < y && y < height) HandleBottomRowClick();

@@ -10,7 +10,10 @@ namespace {
 
 // Each quarter turn is this many radians.
 const double QuarterTurnRadians = 1.5708;
-enum { SamplingLabelFrames = 14 };  // frames after a middle release the label stays
+enum {
+    SamplingLabelFrames = 14,    // frames after a middle release the label stays
+    SamplingLabelOpacity = 200,  // the label's opacity, 0..255
+};
 
 ColorValue BackgroundColor(void)
 {
@@ -71,8 +74,8 @@ void HandleSamplingSwitch(void)
 {
     if (gMouse.middleCounter == 1) SwitchSamplingMode();
     if (!gFramePacing.drawThisFrame || !SamplingLabelWanted()) return;
-    if (gView.samplingMode != KitSamplingNearest && gView.samplingMode != KitSamplingBilinear) return;
-    SetBlend(KitBlendPremultiplied, 200);
+    if (!IsBetween(gView.samplingMode, KitSamplingNearest, KitSamplingBilinear)) return;
+    SetBlend(KitBlendPremultiplied, SamplingLabelOpacity);
     DrawTextFormatted(0, gWindow.clientHeight - TextRowHeight, gDraw.colorWhite, gDraw.overlayFont,
                       gView.samplingMode == KitSamplingNearest ? "NEAREST" : "BILINEAR");
     SetBlend(KitBlendPremultiplied, FullOpacity);

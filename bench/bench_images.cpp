@@ -68,8 +68,8 @@ int main(int argc, char** argv)
     // The biggest first, so that it does not start last and run alone.
     std::vector<Picture> pictures = {
         {(folder / Png300).string(), HugeWidth, HugeHeight, MarkerA, 3, false, false},
-        {(folder / Jpeg24).string(), BigWidth, BigHeight, MarkerA, 1, true, false},
-        {(folder / Png24).string(), BigWidth, BigHeight, MarkerA, 2, false, true},
+        Jpeg24Picture((folder / Jpeg24).string()),
+        Png24Picture((folder / Png24).string()),
         {(folder / ManyFolder / SmallName(1)).string(), SmallWidth, SmallHeight, MarkerA, 4, false, false},
     };
     for (int number = 1; number <= StepCount; number++)

@@ -24,4 +24,15 @@ struct Picture {
 // real name. False when it could not be written.
 bool WritePicture(const Picture& picture);
 
+// The two 24-megapixel pictures both benchmarks load: a JPEG, and a PNG with
+// an alpha channel.
+inline Picture Jpeg24Picture(const std::string& path)
+{
+    return {path, benchset::BigWidth, benchset::BigHeight, benchset::MarkerA, 1, true, false};
+}
+inline Picture Png24Picture(const std::string& path)
+{
+    return {path, benchset::BigWidth, benchset::BigHeight, benchset::MarkerA, 2, false, true};
+}
+
 #endif

@@ -71,8 +71,7 @@ void LoadThroughViewer(const std::string& path)
     snprintf(gFiles.entries[0], sizeof gFiles.entries[0], "%s", path.c_str());
     gFiles.count = 1;
     gFiles.currentIndex = 0;
-    LoadCurrentImage();
-    if (gImage.pixelBuffer == -1) {
+    if (!LoadCurrentImage()) {
         fprintf(stderr, "load_bench: the viewer could not load %s\n", path.c_str());
         exit(1);
     }
@@ -103,8 +102,7 @@ int main(int argc, char** argv)
     std::string png = std::string(folder) + "/photo.png";
     using namespace benchset;
     fprintf(stderr, "generating %dx%d test images in %s ...\n", BigWidth, BigHeight, folder);
-    if (!WritePicture({jpeg, BigWidth, BigHeight, MarkerA, 1, true, false}) ||
-        !WritePicture({png, BigWidth, BigHeight, MarkerA, 2, false, true})) {
+    if (!WritePicture(Jpeg24Picture(jpeg)) || !WritePicture(Png24Picture(png))) {
         fprintf(stderr, "load_bench: cannot write the test images in %s\n", folder);
         return 1;
     }

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string commandLine;
     bool fits = FormCommandLineText(Arguments(data, size), FuzzScratchFolder(), &commandLine);
     FuzzCheck(fits || commandLine.empty(), "a path too long is not handed over");
-    FuzzCheck(commandLine.empty() || (commandLine[0] == '/' && commandLine.size() >= 3 &&
+    FuzzCheck(commandLine.empty() || (commandLine[0] == '/' && commandLine.size() >= MinCommandLineBytes &&
                                       commandLine.size() < PathBufferSize),
               "the text is empty or an absolute path the viewer takes whole");
     FakeKitReset();
@@ -69,17 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ReadCommandLinePath(commandLine.c_str());
     FuzzCheck(Terminated(gOpen.openPath), "the path to open is terminated");
-    FuzzCheck(gOpen.openRequested == (commandLine.size() >= 3 ? 1 : 0), "three bytes or more ask to open");
-    if (commandLine.size() < 260) {
-        std::string unquoted;
-        for (char c : commandLine)
-            if (c != '"') unquoted += c;
-        FuzzCheck(unquoted == gOpen.openPath || commandLine.size() < 3, "a short text loses its quotes only");
-    }
-    if (commandLine.find('"') != std::string::npos)
-        FuzzCheck(commandLine == gOpen.openPath, "a name's quotes reach the viewer");
-    if (IsWellFormedUtf8(commandLine.c_str()))
-        FuzzCheck(IsWellFormedUtf8(gOpen.openPath), "no character is cut");
+    FuzzCheck(gOpen.openRequested == (commandLine.size() >= MinCommandLineBytes ? 1 : 0), "three bytes or more ask to open");
+    FuzzCheck(commandLine == gOpen.openPath, "the viewer takes the formed text whole");
 
     HandleOpenRequest();
     FuzzCheck(Terminated(gOpen.openPath) && Terminated(gOpen.folderPath), "the paths stay terminated");
