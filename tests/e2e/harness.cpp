@@ -2,7 +2,6 @@
 #include "x11_clients.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -10,7 +9,6 @@
 #include <sys/prctl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,15 +99,22 @@ std::string XdotoolPause(int ms)
     return command;
 }
 
-// Presses or releases one button or key ("mouse" or "key", and its name).
-// A press waits until the input has been up kReleaseHoldMs, a release until
-// it has been down `heldAtLeastMs`; a pointer button also waits until the
-// pointer has rested kPointerRestMs.
+// Waits until `input` ("mouse 1", "key Right") may change: a press until it
+// has been up kReleaseHoldMs, a release until it has been down
+// `heldAtLeastMs`; a pointer button also until the pointer has rested
+// kPointerRestMs.
+void WaitBeforeChange(const std::string& kind, const std::string& input, bool down, int heldAtLeastMs)
+{
+    SleepUntil(After(LastChange(input), down ? kReleaseHoldMs : heldAtLeastMs));
+    if (kind == "mouse") RestPointer();
+}
+
+// Presses or releases one button or key ("mouse" or "key", and its name),
+// once WaitBeforeChange allows.
 void ChangeInput(const std::string& kind, const std::string& name, bool down, int heldAtLeastMs)
 {
     const std::string input = kind + " " + name;
-    SleepUntil(After(LastChange(input), down ? kReleaseHoldMs : heldAtLeastMs));
-    if (kind == "mouse") RestPointer();
+    WaitBeforeChange(kind, input, down, heldAtLeastMs);
     RunCommand("xdotool " + kind + (down ? "down " : "up ") + name);
     gInputTimes.since[input] = Clock::now();
 }
@@ -486,8 +491,7 @@ void DoubleClickAt(const Viewer& viewer, int x, int y)
 {
     MoveMouse(viewer, x, y);
     const std::string input = "mouse 1";
-    SleepUntil(After(LastChange(input), kReleaseHoldMs));
-    RestPointer();
+    WaitBeforeChange("mouse", input, true, 0);
     // One xdotool run times the four changes itself, free of the start-up
     // time of a process per change.
     const std::string hold = XdotoolPause(kPressHoldMs);
@@ -496,7 +500,7 @@ void DoubleClickAt(const Viewer& viewer, int x, int y)
     gInputTimes.since[input] = Clock::now();
 }
 
-void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2)
+void DragHeld(const Viewer& viewer, int button, int x1, int y1, int x2, int y2)
 {
     MoveMouse(viewer, x1, y1);
     ButtonDown(button);
@@ -504,6 +508,11 @@ void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2)
         SleepMs(kDragStepPauseMs);
         MoveMouse(viewer, x1 + (x2 - x1) * i / kDragSteps, y1 + (y2 - y1) * i / kDragSteps);
     }
+}
+
+void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2)
+{
+    DragHeld(viewer, button, x1, y1, x2, y2);
     ButtonUp(button);
 }
 
@@ -546,6 +555,17 @@ void ViewerTest::WaitForTitle(const std::string& title)
 {
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(viewer) == title; }))
         << "title is \"" << WindowTitle(viewer) << "\", expected \"" << title << "\"";
+}
+
+void ViewerTest::WaitForEightBySixFilled(Rgb firstCell, Rgb lastCell)
+{
+    int w = 0, h = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        ClientSize(viewer, &w, &h);
+        return w == 1440 && h == 972;
+    })) << "these tests expect a 1920 x 1080 display; client " << w << "x" << h;
+    ASSERT_TRUE(WaitForPixel(72 + 81, 81, firstCell));
+    ASSERT_TRUE(WaitForPixel(72 + 162 * 7 + 81, 162 * 5 + 81, lastCell));
 }
 
 bool ViewerTest::WaitForPixel(int x, int y, Rgb expected, int tolerance, int timeoutMs)

@@ -131,6 +131,8 @@ void Wheel(int notchesAway);
 void DoubleClickAt(const Viewer& viewer, int x, int y);
 // Holds `button` from (x1, y1) to (x2, y2), moving in steps, then releases.
 void Drag(const Viewer& viewer, int button, int x1, int y1, int x2, int y2);
+// The same drag, with the button still held at (x2, y2).
+void DragHeld(const Viewer& viewer, int button, int x1, int y1, int x2, int y2);
 // Lets go of every button and key the display holds down: what a test left
 // held, or a test program stopped in the middle of a press.
 void ReleaseHeldInput();
@@ -161,6 +163,11 @@ protected:
     void WaitForTitle(const std::string& title);
     // The colour at a client pixel, waited for until it is near `expected`.
     bool WaitForPixel(int x, int y, Rgb expected, int tolerance = 3, int timeoutMs = 5000);
+    // Waits until an 8 x 6 picture fills the 1440 x 972 client area a 1920 x
+    // 1080 display gives (162 screen pixels an image pixel, from x = 72): the
+    // size, then its first and last cells where the viewer draws them once it
+    // has taken that size. Fatal failures when it does not.
+    void WaitForEightBySixFilled(Rgb firstCell, Rgb lastCell);
     void WriteWindowFile(int mode, int width, int height, int left, int top);
 };
 

@@ -33,8 +33,8 @@ protected:
     // image.
     bool ControlsShown()
     {
-        for (int x = 1; x <= 20; x++)
-            if (ClientPixel(viewer, x, 10).g > 150) return true;
+        for (uint32_t p : ClientRegion(viewer, 1, 10, 20, 1))
+            if (((p >> 8) & 0xFF) > 150) return true;
         return false;
     }
 };
@@ -101,14 +101,7 @@ protected:
         WritePng(images.path + "/cells.png", 8, 6, pixels);
         Start({images.path + "/cells.png"});
         WaitForTitle("cells");
-        int w, h;
-        ASSERT_TRUE(WaitUntil([&] {
-            ClientSize(viewer, &w, &h);
-            return w == 1440 && h == 972;
-        })) << "these tests expect a 1920 x 1080 display; client " << w << "x" << h;
-        // The viewer has taken the new size once the corner cells lie there.
-        ASSERT_TRUE(WaitForPixel(72 + 81, 81, CellRgb(0, 0)));
-        ASSERT_TRUE(WaitForPixel(72 + 162 * 7 + 81, 162 * 5 + 81, CellRgb(7, 5)));
+        ASSERT_NO_FATAL_FAILURE(WaitForEightBySixFilled(CellRgb(0, 0), CellRgb(7, 5)));
     }
 };
 

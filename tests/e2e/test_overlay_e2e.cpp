@@ -28,12 +28,8 @@ protected:
     {
         Start({images.path + "/halves.png"});
         WaitForTitle("halves");
-        ASSERT_TRUE(WaitUntil([&] {
-            ClientSize(viewer, &w, &h);
-            return w == 1440 && h == 972;
-        })) << "these tests expect a 1920 x 1080 display; client " << w << "x" << h;
-        ASSERT_TRUE(WaitForPixel(72 + 81, 81, Green));
-        ASSERT_TRUE(WaitForPixel(72 + 162 * 7 + 81, 162 * 5 + 81, Blue));
+        ASSERT_NO_FATAL_FAILURE(WaitForEightBySixFilled(Green, Blue));
+        ClientSize(viewer, &w, &h);
         WaitOutLockout();
     }
 
@@ -53,19 +49,14 @@ protected:
 
     // Whether the red cursor column (seen along row 100) or row (seen along
     // column 1200) lies within half a drawn pixel (81) of `x` or `y`.
-    bool CursorColumnNear(int x)
+    bool CursorColumnNear(int x) { return AnyCursorRed(ClientRegion(viewer, x - 81, 100, 163, 1)); }
+    bool CursorRowNear(int y) { return AnyCursorRed(ClientRegion(viewer, 1200, y - 81, 1, 163)); }
+    static bool AnyCursorRed(const std::vector<uint32_t>& pixels)
     {
-        for (int column = x - 81; column <= x + 81; column++)
-            if (IsCursorRed(ClientPixel(viewer, column, 100))) return true;
+        for (uint32_t p : pixels)
+            if ((p >> 16) > 150 && ((p >> 8) & 0xFF) < 60) return true;
         return false;
     }
-    bool CursorRowNear(int y)
-    {
-        for (int row = y - 81; row <= y + 81; row++)
-            if (IsCursorRed(ClientPixel(viewer, 1200, row))) return true;
-        return false;
-    }
-    static bool IsCursorRed(Rgb seen) { return seen.r > 150 && seen.g < 60; }
 };
 
 TEST_F(OverlayE2E, RightClickDimsTheViewAndASecondShortOneEndsIt)
@@ -112,11 +103,7 @@ TEST_F(OverlayE2E, RightDragDrawsTheMeasuringRectangle)
     MoveMouse(viewer, 250, 250);
     // The rectangle starts at the pixel the viewer last saw under the pointer.
     ASSERT_TRUE(WaitUntil([&] { return CursorColumnNear(250) && CursorRowNear(250); }));
-    ButtonDown(3);
-    for (int i = 1; i <= 10; i++) {
-        SleepMs(kDragStepPauseMs);
-        MoveMouse(viewer, 250 + 40 * i, 250 + 45 * i);
-    }
+    DragHeld(viewer, 3, 250, 250, 650, 700);
     // Red at opacity 50 over the dimmed green inside, nothing outside.
     Rgb inside{}, outside{};
     WaitUntil([&] {

@@ -249,9 +249,19 @@ const ChangeCase kChangeCases[] = {
     {"past two clicks the newest release and press merge", {"DUDUDU", "", "", "", "", ""}, {1, 0, 1, 0, 0, 0}},
 };
 
-void PushChanges(const char* changes, const std::function<void(bool down)>& push)
+// Runs every case: pushes its changes with `push` before each read, then
+// lets `check` read and compare with what the case expects (1 down, 0 up).
+void RunChangeCases(const std::function<void(bool down)>& push, const std::function<void(int expectedDown)>& check)
 {
-    for (const char* c = changes; *c != '\0'; c++) push(*c == 'D');
+    for (const ChangeCase& c : kChangeCases) {
+        SCOPED_TRACE(c.name);
+        for (int read = 0; read < 6 && c.pushedBeforeRead[read] != nullptr; read++) {
+            for (const char* change = c.pushedBeforeRead[read]; *change != '\0'; change++) push(*change == 'D');
+            PumpMessages();
+            SCOPED_TRACE("read " + std::to_string(read));
+            check(c.reported[read]);
+        }
+    }
 }
 
 TEST_F(SdlInputTest, ButtonChangesBetweenReadsAreReportedOnePerRead)
@@ -263,16 +273,10 @@ TEST_F(SdlInputTest, ButtonChangesBetweenReadsAreReportedOnePerRead)
     const Button buttons[] = {
         {SDL_BUTTON_LEFT, KitButtonLeft}, {SDL_BUTTON_RIGHT, KitButtonRight}, {SDL_BUTTON_MIDDLE, KitButtonMiddle}};
     for (const Button& button : buttons) {
-        for (const ChangeCase& c : kChangeCases) {
-            SCOPED_TRACE(std::string(c.name) + ", bit " + std::to_string(button.bit));
-            for (int read = 0; read < 6 && c.pushedBeforeRead[read] != nullptr; read++) {
-                PushChanges(c.pushedBeforeRead[read], [&](bool down) {
-                    PushButton(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button.sdlButton);
-                });
-                PumpMessages();
-                EXPECT_EQ(c.reported[read] ? button.bit : 0, ReadMouseButtons()) << "read " << read;
-            }
-        }
+        SCOPED_TRACE("bit " + std::to_string(button.bit));
+        RunChangeCases(
+            [&](bool down) { PushButton(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button.sdlButton); },
+            [&](int expectedDown) { EXPECT_EQ(expectedDown ? button.bit : 0, ReadMouseButtons()); });
     }
 }
 
@@ -285,16 +289,12 @@ TEST_F(SdlInputTest, ArrowChangesBetweenReadsAreReportedOnePerRead)
     const Arrow arrows[] = {{SDL_SCANCODE_LEFT, KitKeyLeftArrow, KitKeyRightArrow},
                             {SDL_SCANCODE_RIGHT, KitKeyRightArrow, KitKeyLeftArrow}};
     for (const Arrow& arrow : arrows) {
-        for (const ChangeCase& c : kChangeCases) {
-            SCOPED_TRACE(std::string(c.name) + ", key " + std::to_string(arrow.code));
-            for (int read = 0; read < 6 && c.pushedBeforeRead[read] != nullptr; read++) {
-                PushChanges(c.pushedBeforeRead[read],
-                            [&](bool down) { PushKey(down ? SDL_KEYDOWN : SDL_KEYUP, arrow.scancode); });
-                PumpMessages();
-                EXPECT_EQ(0, IsKeyDown(arrow.otherCode)) << "read " << read;
-                EXPECT_EQ(c.reported[read], IsKeyDown(arrow.code)) << "read " << read;
-            }
-        }
+        SCOPED_TRACE("key " + std::to_string(arrow.code));
+        RunChangeCases([&](bool down) { PushKey(down ? SDL_KEYDOWN : SDL_KEYUP, arrow.scancode); },
+                       [&](int expectedDown) {
+                           EXPECT_EQ(0, IsKeyDown(arrow.otherCode));
+                           EXPECT_EQ(expectedDown, IsKeyDown(arrow.code));
+                       });
     }
 }
 

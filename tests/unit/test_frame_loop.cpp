@@ -56,15 +56,13 @@ protected:
 
 class CommandLine : public FrameLoop {
 protected:
-    void SetUp() override
+    void SetUpState() override
     {
-        FrameLoop::SetUp();
-        startFolder_ = std::filesystem::current_path();
+        FrameLoop::SetUpState();
         std::filesystem::current_path("/");
     }
-    void TearDown() override { std::filesystem::current_path(startFolder_); }
 
-    std::filesystem::path startFolder_;
+    CurrentFolderKept startFolder_;
 };
 
 TEST_F(CommandLine, TakesThePathWithoutQuotesAndMovesToTheProgramsFolder)
@@ -295,10 +293,7 @@ TEST_F(FrameLoop, ACloseRequestSavesBothFilesAndEndsThePassAtOnce)
         EXPECT_EQ(names.end(), std::find(after, names.end(), forbidden)) << forbidden;
 }
 
-class Entry : public FrameLoop {
-protected:
-    TempConfigFolder config_;
-};
+class Entry : public ConfiguredViewerUnitTest {};
 
 TEST_F(Entry, RunsTheStartUpInOrderAndSavesOnClose)
 {
@@ -306,7 +301,6 @@ TEST_F(Entry, RunsTheStartUpInOrderAndSavesOnClose)
     std::vector<unsigned char> settings(SettingsFileSize, 0);
     WriteRecordInt(settings.data(), 1, 1);  // bilinear sampling saved
     WriteFileBytes(config_.SettingsFile(), settings);
-    FakeKitReset();
     FakeSetCloseRequest(1);
 
     EXPECT_EQ(0, ViewerMain(""));
@@ -331,7 +325,6 @@ TEST_F(Entry, RunsTheStartUpInOrderAndSavesOnClose)
 
 TEST_F(Entry, AKitThatDidNotStartEndsAfterTheFirstMessageProcessing)
 {
-    FakeKitReset();
     FakeSetStartUpResult(-1);
     FakeSetCloseRequest(1);
 

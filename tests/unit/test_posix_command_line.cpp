@@ -35,13 +35,9 @@ bool SameFile(const std::string& a, const std::string& b)
            infoA.st_ino == infoB.st_ino;
 }
 
-class CommandLineText : public ::testing::Test {
+class CommandLineText : public ViewerUnitTest {
 protected:
-    void SetUp() override { startFolder_ = std::filesystem::current_path(); }
-    // The viewer's rule moves the current folder to the program's own.
-    void TearDown() override { std::filesystem::current_path(startFolder_); }
-
-    std::filesystem::path startFolder_;
+    CurrentFolderKept startFolder_;
 };
 
 TEST_F(CommandLineText, UnderTheViewersRuleBecomesExactlyThePathNamed)
@@ -93,7 +89,7 @@ TEST_F(CommandLineText, UnderTheViewersRuleBecomesExactlyThePathNamed)
         EXPECT_EQ(c.fits, FormCommandLineText(c.arguments, c.startFolder, &text));
         EXPECT_EQ(c.expectText, text);
 
-        ResetViewerState();
+        ResetForNextRow();
         ReadCommandLinePath(text.c_str());
         EXPECT_EQ(c.expectPath.empty() ? 0 : 1, gOpen.openRequested);
         EXPECT_EQ(c.expectPath, gOpen.openRequested ? OneSlashEach(gOpen.openPath) : std::string());

@@ -78,6 +78,20 @@ protected:
     TempConfigFolder config_;
 };
 
+// Keeps the current folder for one test: the viewer's command-line rule moves
+// it to the program's own, and the folder in force when this was made is put
+// back when it goes.
+class CurrentFolderKept {
+public:
+    CurrentFolderKept() : kept_(std::filesystem::current_path()) {}
+    ~CurrentFolderKept() { std::filesystem::current_path(kept_); }
+    CurrentFolderKept(const CurrentFolderKept&) = delete;
+    CurrentFolderKept& operator=(const CurrentFolderKept&) = delete;
+
+private:
+    std::filesystem::path kept_;
+};
+
 // One call as RecordedCalls shows it: "Name(1,2)", or "Name" without
 // arguments; a code among the arguments is passed by its name.
 inline std::string CallText(const std::string& name, const std::vector<int>& args = {})
