@@ -1,6 +1,12 @@
 // Whole-file reads and replacements that neither block on special files nor
 // leave a half-written file behind.
 //
+// A file that is a symbolic link to a regular file (a settings file kept in a
+// dotfiles folder and linked here) is replaced where it lives: the link stays
+// and its target gets the new bytes. A link that leads nowhere, or to
+// something other than a regular file, is replaced by a plain file, as any
+// other name is.
+//
 // A replacement is written to "<name>.partial-XXXXXX" beside the file and
 // renamed over it. The writer holds an exclusive lock on its temporary from
 // its creation until after the rename, so a temporary that nobody holds
@@ -11,6 +17,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -110,6 +117,16 @@ int CreateLockedTemporary(const char* path, char* temporary, int size)
     return -1;
 }
 
+// The file a replacement of `path` writes: the regular file a symbolic link
+// leads to, in `resolved` (PATH_MAX bytes), else `path` itself.
+const char* FollowLinkToRegularFile(const char* path, char* resolved)
+{
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return path;
+    return realpath(path, resolved) != nullptr ? resolved : path;
+}
+
 bool WriteAll(int fd, const unsigned char* data, int size)
 {
     int done = 0;
@@ -151,6 +168,8 @@ int ReplaceFileAtomically(const char* path, const void* data, int size)
 {
     // A negative size would replace the file with an empty one.
     if (size < 0 || (data == nullptr && size > 0)) return -1;
+    char resolved[PATH_MAX];
+    path = FollowLinkToRegularFile(path, resolved);
     char folder[4200];
     const char* base = SplitFolder(path, folder, sizeof folder);
     if (base != nullptr) RemoveStaleTemporaries(folder, base);

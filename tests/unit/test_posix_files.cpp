@@ -109,6 +109,53 @@ TEST_F(ReplaceFileTest, NextSaveRemovesOnlyTemporariesNoWriterHolds)
     EXPECT_EQ(kOld, ReadFileText(path));
 }
 
+// A settings file linked in from a dotfiles folder keeps its link, and the
+// file it leads to (through a relative link, or a chain of links) gets the
+// save, replaced in its own folder; a link that leads nowhere, or to a
+// folder, becomes a plain file as any other name does.
+TEST_F(ReplaceFileTest, LinkToAFileIsFollowedAndKept)
+{
+    struct Case {
+        const char* what;
+        const char* linkText;  // what the link in the settings folder says
+        bool linkKept;         // the link is still there after the save
+        const char* saved;     // the file that holds the new bytes, below `dotfiles`
+    };
+    const Case cases[] = {
+        {"absolute link", "DOT/save_ex.dat", true, "save_ex.dat"},
+        {"relative link", "../dotfiles/save_ex.dat", true, "save_ex.dat"},
+        {"chain of links", "DOT/chain", true, "save_ex.dat"},
+        {"dangling link", "DOT/missing.dat", false, nullptr},
+        {"link to a folder", "DOT/sub", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder top;
+        const std::string settings = top.AddFolder("settings");
+        const std::string dotfiles = top.AddFolder("dotfiles");
+        ASSERT_TRUE(WriteFileText(dotfiles + "/save_ex.dat", kOld));
+        ASSERT_EQ(0, symlink("save_ex.dat", (dotfiles + "/chain").c_str()));
+        top.AddFolder("dotfiles/sub");
+        std::string linkText = c.linkText;
+        if (linkText.compare(0, 4, "DOT/") == 0) linkText = dotfiles + linkText.substr(3);
+        const std::string link = settings + "/save_ex.dat";
+        ASSERT_EQ(0, symlink(linkText.c_str(), link.c_str())) << c.what;
+
+        EXPECT_EQ(0, ReplaceFileAtomically(link.c_str(), "new", 3)) << c.what;
+        struct stat info;
+        ASSERT_EQ(0, lstat(link.c_str(), &info)) << c.what;
+        EXPECT_EQ(c.linkKept, S_ISLNK(info.st_mode)) << c.what;
+        EXPECT_EQ("new", ReadFileText(link)) << c.what;
+        if (c.saved != nullptr) {
+            EXPECT_EQ("new", ReadFileText(dotfiles + "/" + c.saved)) << c.what;
+        } else {
+            EXPECT_EQ(kOld, ReadFileText(dotfiles + "/save_ex.dat")) << c.what;
+        }
+        // No temporary is left in either folder.
+        EXPECT_EQ(std::vector<std::string>{"save_ex.dat"}, ListFolder(settings)) << c.what;
+        EXPECT_EQ((std::vector<std::string>{"chain", "save_ex.dat", "sub"}), ListFolder(dotfiles)) << c.what;
+    }
+}
+
 TEST_F(ReplaceFileTest, MissingFolderFails)
 {
     const std::string inMissing = folder / "missing/ww_save.dat";
