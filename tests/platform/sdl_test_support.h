@@ -29,6 +29,9 @@ void StartTestKit(void);
 // The frame drawn so far, read back as 0xAARRGGBB row by row.
 std::vector<uint32_t> ReadFrame(int x, int y, int width, int height);
 uint32_t ReadFramePixel(int x, int y);
+// What the display server shows at client pixel (x, y), read from the
+// window itself, as 0x00RRGGBB; 0 when it cannot be read.
+uint32_t ReadWindowPixel(int x, int y);
 
 inline int RedOf(uint32_t pixel) { return (int)((pixel >> 16) & 0xFF); }
 inline int GreenOf(uint32_t pixel) { return (int)((pixel >> 8) & 0xFF); }

@@ -313,6 +313,36 @@ TEST_F(ImageDrawTest, SmallTilesDrawLikeOneTexture)
     }
 }
 
+// A step to the next image releases the image its frame has just drawn.
+// That frame still presents it, whole (every tile), under what is drawn
+// after the release; the next frame starts afresh without it.
+TEST_F(ImageDrawTest, ImageReleasedAfterDrawingStaysInThePresentedFrame)
+{
+    const ColorValue grey = MakeColor(80, 80, 80), red = MakeColor(255, 0, 0);
+    for (int tileSide : {0, 5}) {
+        SCOPED_TRACE(tileSide == 0 ? "one texture" : "tiles");
+        SetImageTileSideForTest(tileSide);
+        KitHandle image = LoadImage("released", 8, 8, [](int, int) { return 0xFF00FF00u; });
+        images_.pop_back();  // released here, not by the fixture
+        ClearTargetScreen();
+        DrawRectangle(0, 0, kTestClientWidth, kTestClientHeight, grey, 1);
+        ASSERT_EQ(0, DrawImageRotated(kCentreX, kCentreY, 4, 4, 20.0, 0.0, image, 1, 0, 0));
+        ASSERT_EQ(0, ReleaseHandle(image));
+        DrawRectangle(kCentreX - 5, kCentreY - 5, kCentreX + 5, kCentreY + 5, red, 1);
+        ASSERT_EQ(0, PresentBackScreen());
+        EXPECT_EQ(0x00FF00u, ReadWindowPixel(kCentreX - 75, kCentreY - 75));  // first tile
+        EXPECT_EQ(0x00FF00u, ReadWindowPixel(kCentreX + 75, kCentreY + 75));  // last tile
+        EXPECT_EQ(0xFF0000u, ReadWindowPixel(kCentreX, kCentreY));
+        EXPECT_EQ(0x505050u, ReadWindowPixel(kCentreX - 85, kCentreY));
+
+        ClearTargetScreen();
+        DrawRectangle(0, 0, kTestClientWidth, kTestClientHeight, grey, 1);
+        ASSERT_EQ(0, PresentBackScreen());
+        EXPECT_EQ(0x505050u, ReadWindowPixel(kCentreX - 75, kCentreY - 75));
+        EXPECT_EQ(0x505050u, ReadWindowPixel(kCentreX, kCentreY));
+    }
+}
+
 // Bilinear sampling blends neighbouring texels where nearest keeps them
 // apart: the kit's sampling mode reaches the image.
 TEST_F(ImageDrawTest, SamplingModeDecidesBetweenBlendAndHardEdge)
@@ -344,10 +374,10 @@ TEST_F(ImageDrawTest, ImageHandlesAreCheckedAndReleasedOnce)
     EXPECT_EQ(width, 6);
     EXPECT_EQ(height, 5);
 
-    // Drawn, then released before the frame is shown: the frame loses it.
+    // Drawn, then released before the frame is shown: what was drawn stays.
     DrawImageRotated(50, 50, 0, 0, 4.0, 0.0, image, 1, 0, 0);
     EXPECT_EQ(ReleaseHandle(image), 0);
-    EXPECT_EQ(ReadFramePixel(52, 52), 0xFF000000u);
+    EXPECT_EQ(ReadFramePixel(52, 52) | 0xFF000000u, CellColour(0, 0));
 
     for (KitHandle invalid : {image, buffer, (KitHandle)-1, (KitHandle)0, (KitHandle)99999}) {
         width = height = -7;

@@ -16,9 +16,6 @@
 #include "platform/sdl/window/window.h"
 #include "tests/platform/sdl_test_support.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xutil.h>
-
 namespace {
 
 // Everything a test frame draws; each case changes one thing.
@@ -166,30 +163,17 @@ TEST_F(PresentSkipTest, ResizedWindowIsDrawnAgainBeforeItsEventsAreTaken)
     EXPECT_TRUE(presented);
 }
 
-// What the display server shows, read from the window itself.
-uint32_t WindowPixel(int x, int y)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(gSdl.window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return 0;
-    const uint32_t pixel = (uint32_t)XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
-}
-
 TEST_F(PresentSkipTest, WindowKeepsShowingTheFrameWhileNothingChanges)
 {
     Scene blue = base_;
     blue.extraRect = true;
     ASSERT_TRUE(Present(blue));
-    EXPECT_EQ(0x0000FFu, WindowPixel(305, 305));
+    EXPECT_EQ(0x0000FFu, ReadWindowPixel(305, 305));
     for (int i = 0; i < 3; i++) EXPECT_FALSE(Present(blue));
-    EXPECT_EQ(0x0000FFu, WindowPixel(305, 305));
-    EXPECT_EQ(0xFF0000u, WindowPixel(20, 20));
+    EXPECT_EQ(0x0000FFu, ReadWindowPixel(305, 305));
+    EXPECT_EQ(0xFF0000u, ReadWindowPixel(20, 20));
     ASSERT_TRUE(Present(base_));
-    EXPECT_EQ(0x000000u, WindowPixel(305, 305));
+    EXPECT_EQ(0x000000u, ReadWindowPixel(305, 305));
 }
 
 // The overlay's grid: up to 1001 lines each way in one colour, among a few
@@ -285,8 +269,8 @@ TEST(FirstFrame, FirstFrameAfterAStartAndAResizeIsDrawnAtTheNewSize)
     DrawRectangle(0, kTestClientHeight + 20, kTestClientWidth, kTestClientHeight + 100, MakeColor(255, 0, 0), 1);
     DrawRectangle(0, 0, kTestClientWidth, 20, MakeColor(0, 0, 255), 1);
     ASSERT_EQ(0, PresentBackScreen());
-    const uint32_t bottom = WindowPixel(10, kTestClientHeight + 60);
-    const uint32_t top = WindowPixel(10, 10);
+    const uint32_t bottom = ReadWindowPixel(10, kTestClientHeight + 60);
+    const uint32_t top = ReadWindowPixel(10, 10);
     ClearTargetScreen();
     ResizeWindow(kTestClientWidth, kTestClientHeight);
     WaitForWindowSizeChange(kTestClientWidth, kTestClientHeight + 100);

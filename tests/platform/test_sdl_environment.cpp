@@ -17,7 +17,12 @@
 
 #include "platform/kit.h"
 #include "platform/sdl/draw/draw_list.h"
+#include "platform/sdl/kit_state.h"
 #include "tests/platform/sdl_test_support.h"
+
+// Xlib comes after gtest, whose names its macros (None, Bool) would clash with.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -63,6 +68,18 @@ std::vector<uint32_t> ReadFrame(int x, int y, int width, int height)
 uint32_t ReadFramePixel(int x, int y)
 {
     return ReadFrame(x, y, 1, 1)[0];
+}
+
+uint32_t ReadWindowPixel(int x, int y)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(gSdl.window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0;
+    const uint32_t pixel = (uint32_t)XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
 }
 
 void SdlKitTest::SetUp()

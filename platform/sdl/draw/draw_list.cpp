@@ -2,7 +2,10 @@
 //
 // Every drawing operation appends here; PresentBackScreen clears the back
 // buffer to black (or to the colour of an opaque rectangle over the whole
-// target that starts the frame) and replays the list. Commands hold plain values (no
+// target that starts the frame) and replays the list. A texture released
+// while the frame is being drawn first has the commands recorded so far
+// carried out, so what was drawn with it stays in the frame; the present
+// then replays only the rest, over them. Commands hold plain values (no
 // pointers into other commands), so two frames' lists can be compared.
 // Consecutive lines of one colour, rectangles of one colour and untextured
 // triangles share one command and reach the renderer in one call.
@@ -44,6 +47,8 @@ struct DrawList {
     std::vector<SDL_Vertex> vertices;  // of the triangle commands
     std::vector<SDL_FPoint> points;    // of the line commands, in pairs
     std::vector<SDL_FRect> rects;      // of the rectangle commands
+    size_t carriedOut;                 // leading commands already drawn into the back
+                                       // buffer, because a texture they use was released
 };
 
 const float kTieShift = 1.0f / 64.0f;
@@ -73,7 +78,7 @@ bool SameColor(SDL_Color a, SDL_Color b)
 // rectangles), so the new primitives can join it; else a new command.
 DrawCommand& OpenBatch(DrawKind kind, SDL_Color color, int first)
 {
-    if (!gDrawList.commands.empty()) {
+    if (gDrawList.commands.size() > gDrawList.carriedOut) {
         DrawCommand& last = gDrawList.commands.back();
         if (last.kind == kind && (kind == kDrawTriangles || SameColor(last.color, color)))
             return last;
@@ -212,23 +217,28 @@ bool StartsWithOpaqueBackground(int width, int height)
            rect.y + rect.h >= (float)height;
 }
 
-// Clears the back buffer (to black, or to the background rectangle's colour)
-// and replays the frame's list into it.
+// Replays the frame's commands not yet carried out into the back buffer.
+// The first of them clears it first (to black, or to the background
+// rectangle's colour); later ones draw over what the earlier ones left.
 int CarryOutFrame(void)
 {
     SDL_Renderer* renderer = gSdl.renderer;
     if (renderer == nullptr) return -1;
     SDL_SetRenderTarget(renderer, nullptr);
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    const bool background = StartsWithOpaqueBackground(width, height);
-    const SDL_Color clear = background ? gDrawList.commands.front().color : SDL_Color{0, 0, 0, 255};
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer);
+    const size_t from = gDrawList.carriedOut;
+    bool background = false;
+    if (from == 0) {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        background = StartsWithOpaqueBackground(width, height);
+        const SDL_Color clear = background ? gDrawList.commands.front().color : SDL_Color{0, 0, 0, 255};
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer);
+        gScreen.rendererCalls = 0;
+    }
     SDL_SetRenderDrawBlendMode(renderer, PremultipliedBlendMode());
-    gScreen.rendererCalls = 0;
-    for (size_t i = 0; i < gDrawList.commands.size(); i++) {
+    for (size_t i = from; i < gDrawList.commands.size(); i++) {
         DrawCommand command = gDrawList.commands[i];
         if (i == 0 && background) {
             // The background rectangle is the clear; the rest of its batch
@@ -258,6 +268,13 @@ int CarryOutFrame(void)
         }
     }
     return 0;
+}
+
+bool PendingCommandUses(SDL_Texture* texture)
+{
+    for (size_t i = gDrawList.carriedOut; i < gDrawList.commands.size(); i++)
+        if (gDrawList.commands[i].kind == kDrawTexture && gDrawList.commands[i].texture == texture) return true;
+    return false;
 }
 
 }  // namespace
@@ -344,11 +361,25 @@ void AppendFilledRects(const SDL_FRect* rects, int count, SDL_Color color)
     batch.count += count;
 }
 
+void ReleaseTexture(SDL_Texture* texture)
+{
+    if (texture == nullptr) return;
+    if (PendingCommandUses(texture) && CarryOutFrame() == 0) {
+        // Drawn now, so the frame keeps it; those commands are never carried
+        // out again and keep the texture only as its number, for comparing.
+        for (size_t i = gDrawList.carriedOut; i < gDrawList.commands.size(); i++)
+            if (gDrawList.commands[i].texture == texture) gDrawList.commands[i].texture = nullptr;
+        gDrawList.carriedOut = gDrawList.commands.size();
+    }
+    ForgetTexture(texture);
+    SDL_DestroyTexture(texture);
+}
+
 void ForgetTexture(SDL_Texture* texture)
 {
     std::vector<DrawCommand>& commands = gDrawList.commands;
-    size_t kept = 0;
-    for (size_t i = 0; i < commands.size(); i++) {
+    size_t kept = gDrawList.carriedOut;
+    for (size_t i = kept; i < commands.size(); i++) {
         if (commands[i].kind == kDrawTexture && commands[i].texture == texture) continue;
         commands[kept++] = commands[i];
     }
@@ -362,6 +393,7 @@ int ClearTargetScreen(void)
     gDrawList.vertices.clear();
     gDrawList.points.clear();
     gDrawList.rects.clear();
+    gDrawList.carriedOut = 0;
     return 0;
 }
 

@@ -51,8 +51,17 @@ void AppendLines(const SDL_FPoint* points, int pointCount, SDL_Color color);
 // Appends filled rectangles in one premultiplied colour.
 void AppendFilledRects(const SDL_FRect* rects, int count, SDL_Color color);
 
-// Called by the image and text modules before a texture they drew with is
-// destroyed, so no pending command points at a freed texture.
+// Destroys a texture of the image or text module. Whatever the frame being
+// drawn has already drawn with it stays in that frame: those commands are
+// carried out into the back buffer first, as if drawing were immediate, and
+// the rest of the frame is drawn over them at PresentBackScreen. A viewer that
+// releases the image it has just drawn (a step to the next one) thus still
+// presents that image, never a frame without it, and needs no memory to keep
+// the texture until the present.
+void ReleaseTexture(SDL_Texture* texture);
+
+// Drops the frame's pending commands that draw with `texture`, without
+// drawing them: for textures that went with a renderer that is gone.
 void ForgetTexture(SDL_Texture* texture);
 
 // The window's content may no longer be the last presented frame (it was

@@ -152,10 +152,7 @@ std::vector<AxisSpan> SplitAxis(int length, int side)
 
 void DestroyTiles(KitImage* image)
 {
-    for (ImageTile& tile : image->tiles) {
-        ForgetTexture(tile.texture);
-        SDL_DestroyTexture(tile.texture);
-    }
+    for (ImageTile& tile : image->tiles) ReleaseTexture(tile.texture);
     image->tiles.clear();
 }
 

@@ -86,8 +86,7 @@ uint32_t HashText(KitHandle font, const char* text, int bytes)
 void DropTexture(TextCacheEntry* entry)
 {
     if (entry->texture == nullptr) return;
-    ForgetTexture(entry->texture);
-    SDL_DestroyTexture(entry->texture);
+    ReleaseTexture(entry->texture);
     entry->texture = nullptr;
     gCache.texels -= (long)entry->textureWidth * entry->textureHeight;
     gTextStats.texturesHeld--;
