@@ -270,6 +270,18 @@ int CarryOutFrame(void)
     return 0;
 }
 
+// Hands what was carried out so far to the OpenGL driver. A software driver
+// keeps every texture its queued drawing uses until it renders that drawing,
+// so a released image would otherwise stay in memory until a later frame is
+// presented, which a still picture may never do.
+void FlushToDriver(void)
+{
+    SDL_RenderFlush(gSdl.renderer);
+    typedef void (*GlFlush)(void);
+    GlFlush glFlush = (GlFlush)SDL_GL_GetProcAddress("glFlush");
+    if (glFlush != nullptr) glFlush();
+}
+
 bool PendingCommandUses(SDL_Texture* texture)
 {
     for (size_t i = gDrawList.carriedOut; i < gDrawList.commands.size(); i++)
@@ -370,6 +382,7 @@ void ReleaseTexture(SDL_Texture* texture)
         for (size_t i = gDrawList.carriedOut; i < gDrawList.commands.size(); i++)
             if (gDrawList.commands[i].texture == texture) gDrawList.commands[i].texture = nullptr;
         gDrawList.carriedOut = gDrawList.commands.size();
+        FlushToDriver();
     }
     ForgetTexture(texture);
     SDL_DestroyTexture(texture);
