@@ -4,6 +4,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -240,7 +241,7 @@ void SetLittleInt(std::vector<unsigned char>& bytes, int index, int32_t value)
 }
 
 Viewer StartViewer(const std::vector<std::string>& args, const std::string& configHome,
-                   const std::string& workingFolder)
+                   const std::string& workingFolder, const std::string& errorPath)
 {
     Viewer viewer;
     viewer.pid = fork();
@@ -252,6 +253,11 @@ Viewer StartViewer(const std::vector<std::string>& args, const std::string& conf
         // integration spends a second launching one for every start.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-pixavel-test-bus", 1);
         if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
+        if (!errorPath.empty()) {
+            int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (errorFd < 0 || dup2(errorFd, STDERR_FILENO) < 0) _exit(126);
+            close(errorFd);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(PIXAVEL_BINARY));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -536,11 +542,11 @@ bool ColorNear(Rgb seen, Rgb expected, int tolerance)
            abs(seen.b - expected.b) <= tolerance;
 }
 
-void ViewerTest::Start(const std::vector<std::string>& args, const std::string& from)
+void ViewerTest::Start(const std::vector<std::string>& args, const std::string& from, const std::string& errorPath)
 {
     ReleaseHeldInput();
     ParkPointer();
-    viewer = StartViewer(args, config.path, from);
+    viewer = StartViewer(args, config.path, from, errorPath);
     ASSERT_TRUE(WaitForWindow(viewer)) << "no window appeared";
 }
 

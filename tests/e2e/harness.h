@@ -58,9 +58,10 @@ struct Viewer {
 };
 
 // Starts pixavel with the arguments and XDG_CONFIG_HOME = configHome, from
-// `workingFolder` when one is given.
+// `workingFolder` when one is given; its stderr goes to the file `errorPath`
+// when one is given, else to the test's.
 Viewer StartViewer(const std::vector<std::string>& args, const std::string& configHome,
-                   const std::string& workingFolder = std::string());
+                   const std::string& workingFolder = std::string(), const std::string& errorPath = std::string());
 // Waits for the viewer's window to be mapped; false on timeout.
 bool WaitForWindow(Viewer& viewer, int timeoutMs = 15000);
 // Waits for the process to end and records its exit code; false on timeout
@@ -156,8 +157,10 @@ protected:
     }
     std::string SettingsFolder() const { return config.path + "/Brillast/Pixavel"; }
     // Lets go of every held button and key, parks the pointer, starts the
-    // viewer and waits for its window (a fatal failure without).
-    void Start(const std::vector<std::string>& args = {}, const std::string& from = std::string());
+    // viewer (see StartViewer) and waits for its window (a fatal failure
+    // without).
+    void Start(const std::vector<std::string>& args = {}, const std::string& from = std::string(),
+               const std::string& errorPath = std::string());
     // Closes through the window manager and expects exit code 0.
     void CloseAndWait();
     void WaitForTitle(const std::string& title);

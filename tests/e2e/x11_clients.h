@@ -1,7 +1,8 @@
 // Finding a program's window on an X display run by a window manager: the
 // client windows the manager lists, their 32-bit properties, and the mapped
 // one that belongs to a process. Shared by the end-to-end tests and the
-// viewer benchmark, which both start programs and watch their windows.
+// viewer benchmark, which both start programs and watch their windows, and
+// by the platform tests, which read the kit's window's properties.
 #ifndef PIXAVEL_TESTS_E2E_X11_CLIENTS_H
 #define PIXAVEL_TESTS_E2E_X11_CLIENTS_H
 

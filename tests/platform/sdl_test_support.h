@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ const int kTestClientWidth = 640;
 const int kTestClientHeight = 480;
 const int kTestBackBufferWidth = 1920;
 const int kTestBackBufferHeight = 1080;
+const int kSettleMs = 3000;  // the most the window manager may take to answer
 
 extern const char* const kNoDisplayVariable;
 
@@ -25,6 +27,10 @@ int RunTestInChild(const char* testName, bool withoutDisplay, int errorFd);
 
 // Makes the kit's settings as the viewer does and starts it.
 void StartTestKit(void);
+
+// Pumps the kit's messages until `done` holds or kSettleMs have passed;
+// whether `done` held.
+bool PumpUntil(const std::function<bool()>& done);
 
 // The frame drawn so far, read back as 0xAARRGGBB row by row.
 std::vector<uint32_t> ReadFrame(int x, int y, int width, int height);

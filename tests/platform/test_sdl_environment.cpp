@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/kit.h"
@@ -56,6 +57,18 @@ void StartTestKit(void)
     SetCloseButtonEndsProgram(0);
     SetBlend(KitBlendPremultiplied, 255);
     SelectDrawTarget(KitTargetBackBuffer);
+}
+
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < (Uint32)kSettleMs) {
+        PumpMessages();
+        if (done()) return true;
+        SDL_Delay(10);
+    }
+    PumpMessages();
+    return done();
 }
 
 std::vector<uint32_t> ReadFrame(int x, int y, int width, int height)

@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include <functional>
 #include <string>
 
 // gtest comes before Xlib, whose macros (None, Bool) would clash with it.
@@ -23,21 +22,6 @@
 #include <X11/Xutil.h>
 
 namespace {
-
-const int kSettleMs = 3000;  // the most the window manager may take to answer
-
-// Pumps the kit's messages until `done` holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const Uint32 start = SDL_GetTicks();
-    while (SDL_GetTicks() - start < (Uint32)kSettleMs) {
-        PumpMessages();
-        if (done()) return true;
-        SDL_Delay(10);
-    }
-    PumpMessages();
-    return done();
-}
 
 class SdlWindowTest : public SdlKitTest {
 protected:

@@ -19,6 +19,7 @@
 #include "platform/sdl/window/input.h"
 #include "platform/sdl/window/utf8_copy.h"
 #include "platform/sdl/window/window.h"
+#include "platform/sdl/window/window_gone.h"
 #include "platform/sdl/window/x11_window.h"
 
 SdlWindowSettings gSdlWindow = {
@@ -171,6 +172,7 @@ int CreateKitWindow(void)
         fprintf(stderr, "Pixavel: cannot create the window: %s\n", SDL_GetError());
         return -1;
     }
+    StartWatchingWindow(gSdl.window);
     if (gSdlWindow.windowed) LimitToBackBuffer();
     ApplyTitle();
     SetWindowClass(gSdl.window);
@@ -301,7 +303,7 @@ int ShutDownKit(void)
     ClearTargetScreen();
     ForgetInput();
     if (gSdl.renderer != nullptr) SDL_DestroyRenderer(gSdl.renderer);
-    if (gSdl.window != nullptr) SDL_DestroyWindow(gSdl.window);
+    if (gSdl.window != nullptr) DestroyWatchedWindow(gSdl.window);
     gSdl.renderer = nullptr;
     gSdl.window = nullptr;
     SDL_Quit();
@@ -323,9 +325,11 @@ int PumpMessages(void)
                 gSdlWindow.closeRequested = 1;
             }
         } else {
+            NoteWindowSystemEvent(event);
             NoteInputEvent(event);
         }
     }
+    if (WindowIsGone()) gSdlWindow.quitRequested = 1;
     return gSdlWindow.quitRequested ? -1 : 0;
 }
 
