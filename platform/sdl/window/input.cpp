@@ -4,8 +4,21 @@
 // changes of a button or an arrow key can arrive between two reads (a quick
 // click, or the release of one click and the press of the next), so each
 // change is queued from the events and every read reports the next one: a
-// press is seen down at least once and two presses are always parted by a
-// read that sees the button up.
+// press is seen down at least once and two presses are parted by a read
+// that sees the button up.
+//
+// That replay is true to the person only while the frame loop keeps its
+// pace. SDL stamps an event with the moment it was pumped, not the moment
+// of the press, so after a long pass (an image loading, a busy machine)
+// nothing tells how far apart the changes it took in were; replayed one a
+// frame, two clicks 400 ms apart would read as a double click. So the kit
+// times its own pumps: when more than two frame intervals passed since the
+// previous one, the changes not yet read collapse as a latch would. A
+// button or key last reported up reads down once if it was pressed at all,
+// then as it is now; one last reported down reads as it is now (the hold
+// goes on, or it ended there), and a click wholly inside the long pass is
+// not seen. Such a pass so yields at most one press: never a double click
+// or an extra step that the person did not make.
 #include <deque>
 #include <string>
 
@@ -22,6 +35,9 @@ const float kWheelLimit = 1.0e6f;  // notches kept at most, however long nobody 
 // Changes queued at most per button or key: two whole clicks between two
 // reads. Past that the newest release and press are merged into one hold.
 const int kMaxPendingChanges = 4;
+// A gap between two pumps longer than this (two frames at 60 Hz) is a long
+// pass: the changes it took in collapse.
+const Uint32 kLongPumpGapMs = 34;
 
 // Presses and releases of one button or key that no read has reported yet.
 // They alternate, so a count is enough: each one flips what was reported.
@@ -40,9 +56,10 @@ struct InputState {
     int pointerKnown;               // pointerX, pointerY hold a query's answer
                                     // that no event has made doubtful since
     int pointerX, pointerY;         // that answer, in client pixels
+    Uint32 lastPumpMs;              // SDL's clock when PumpMessages last took events
 };
 
-InputState gInput = {{}, {}, 0.0f, {}, 0, 1, 0, 0, 0};
+InputState gInput = {{}, {}, 0.0f, {}, 0, 1, 0, 0, 0, 0};
 
 // The buttons the viewer reads: SDL's number and state mask, the kit's bit.
 struct ButtonCode {
@@ -106,6 +123,18 @@ int ReadChanges(PendingChanges* changes, int downNow)
     return changes->reportedDown;
 }
 
+// After a long pass: a button last reported up keeps its first press and,
+// if it ended up, one release; one last reported down keeps only a release
+// that left it up. What is queued still ends where the button is.
+void CollapseChanges(PendingChanges* changes)
+{
+    if (changes->count == 0) return;
+    if (changes->reportedDown)
+        changes->count &= 1;
+    else
+        changes->count = (changes->count & 1) ? 1 : 2;
+}
+
 void NoteWheel(const SDL_MouseWheelEvent& wheel)
 {
     float notches = wheel.preciseY;
@@ -159,6 +188,16 @@ void NoteInputEvent(const SDL_Event& event)
     }
 }
 
+void SettleInputChanges(void)
+{
+    const Uint32 now = SDL_GetTicks();
+    if (now - gInput.lastPumpMs > kLongPumpGapMs) {
+        for (PendingChanges& changes : gInput.buttons) CollapseChanges(&changes);
+        for (PendingChanges& changes : gInput.arrows) CollapseChanges(&changes);
+    }
+    gInput.lastPumpMs = now;
+}
+
 void ApplyInputSettings(void)
 {
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
@@ -173,6 +212,7 @@ void ForgetInput(void)
     gInput.wheelNotches = 0.0f;
     gInput.drops.clear();
     gInput.pointerKnown = 0;
+    gInput.lastPumpMs = 0;
 }
 
 int ReadMouseButtons(void)

@@ -326,6 +326,7 @@ int PumpMessages(void)
             NoteInputEvent(event);
         }
     }
+    SettleInputChanges();
     return gSdlWindow.quitRequested ? -1 : 0;
 }
 
