@@ -249,11 +249,11 @@ const ChangeCase kChangeCases[] = {
     {"a repeated press is one press", {"DD", "D", "", ""}, {1, 0, 0, 0}},
     {"a release without a press is no change", {"U", "", ""}, {0, 0, 0}},
     {"past two clicks the newest release and press merge", {"DUDUDU", "", "", "", "", ""}, {1, 0, 1, 0, 0, 0}},
-    {"two clicks in a long pass are one press", {"DUwDU", "", "", ""}, {1, 0, 0, 0}},
+    {"two clicks in a long pass are one press, a read late", {"DUwDU", "", "", ""}, {0, 1, 0, 0}},
     {"a click in a long pass after a press is not seen", {"D", "UwDU", "", ""}, {1, 0, 0, 0}},
     {"a long pass takes the release from changes still queued", {"DUD", "wU", "", ""}, {1, 0, 0, 0}},
-    {"a click in a long pass is still seen down once", {"DUw", "", ""}, {1, 0, 0}},
-    {"a click at the pace after a long pass is a press of its own", {"wDU", "DU", "", "", ""}, {1, 0, 1, 0, 0}},
+    {"a press in a long pass is seen down once, a read late", {"wD", "U", "", ""}, {0, 1, 0, 0}},
+    {"a click at the pace after a long pass is a press of its own", {"wDU", "DU", "", "", ""}, {0, 1, 0, 1, 0}},
 };
 
 // Runs every case: pushes its changes with `push` before each read, then

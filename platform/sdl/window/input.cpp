@@ -19,6 +19,12 @@
 // goes on, or it ended there), and a click wholly inside the long pass is
 // not seen. Such a pass so yields at most one press: never a double click
 // or an extra step that the person did not make.
+//
+// The viewer counts a frame that reads a button or key down as held for
+// the whole pass before it. A press taken in after a long pass was made at
+// some moment of it, perhaps its end, so it is reported from the read after
+// next: the long pass reads up, and a short click is not taken for a hold
+// long enough to repeat a step.
 #include <deque>
 #include <string>
 
@@ -44,6 +50,7 @@ const Uint32 kLongPumpGapMs = 34;
 struct PendingChanges {
     int reportedDown;  // what the last read reported
     int count;         // changes since, oldest first, at most kMaxPendingChanges
+    int heldBack;      // 1: the next read reports no change yet (a press after a long pass)
 };
 
 struct InputState {
@@ -111,10 +118,13 @@ void QueueChange(PendingChanges* changes, int down)
     changes->count++;
 }
 
-// One read: the oldest change not yet reported, else the state SDL holds now.
+// One read: nothing new while a press is held back, else the oldest change
+// not yet reported, else the state SDL holds now.
 int ReadChanges(PendingChanges* changes, int downNow)
 {
-    if (changes->count > 0) {
+    if (changes->heldBack) {
+        changes->heldBack = 0;
+    } else if (changes->count > 0) {
         changes->reportedDown ^= 1;
         changes->count--;
     } else {
@@ -123,16 +133,19 @@ int ReadChanges(PendingChanges* changes, int downNow)
     return changes->reportedDown;
 }
 
-// After a long pass: a button last reported up keeps its first press and,
-// if it ended up, one release; one last reported down keeps only a release
-// that left it up. What is queued still ends where the button is.
+// After a long pass: a button last reported up keeps its first press,
+// held back a read, and, if it ended up, one release; one last reported
+// down keeps only a release that left it up. What is queued still ends
+// where the button is.
 void CollapseChanges(PendingChanges* changes)
 {
     if (changes->count == 0) return;
-    if (changes->reportedDown)
+    if (changes->reportedDown) {
         changes->count &= 1;
-    else
+    } else {
         changes->count = (changes->count & 1) ? 1 : 2;
+        changes->heldBack = 1;
+    }
 }
 
 void NoteWheel(const SDL_MouseWheelEvent& wheel)
