@@ -191,8 +191,8 @@ enum {
 // changes taken in after a longer pass (more than two frame intervals since
 // the previous PumpMessages) carry no spacing and collapse: a button or key
 // that last read up reads up once more (the press may have come at the
-// pass's end), then down once if it was pressed at all; one that last read
-// down reads as it is now.
+// pass's end; once only, however many long passes follow), then down once
+// if it was pressed at all; one that last read down reads as it is now.
 int ReadMouseButtons(void);              // the KitButton bits held
 // The pointer in client pixels, also outside the window.
 int ReadMousePosition(int* x, int* y);

@@ -253,6 +253,7 @@ const ChangeCase kChangeCases[] = {
     {"a click in a long pass after a press is not seen", {"D", "UwDU", "", ""}, {1, 0, 0, 0}},
     {"a long pass takes the release from changes still queued", {"DUD", "wU", "", ""}, {1, 0, 0, 0}},
     {"a press in a long pass is seen down once, a read late", {"wD", "U", "", ""}, {0, 1, 0, 0}},
+    {"a press waits one read however many long passes follow", {"wD", "wU", "w", ""}, {0, 1, 0, 0}},
     {"a click at the pace after a long pass is a press of its own", {"wDU", "DU", "", "", ""}, {0, 1, 0, 1, 0}},
 };
 

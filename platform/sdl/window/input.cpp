@@ -14,17 +14,17 @@
 // frame, two clicks 400 ms apart would read as a double click. So the kit
 // times its own pumps: when more than two frame intervals passed since the
 // previous one, the changes not yet read collapse as a latch would. A
-// button or key last reported up reads down once if it was pressed at all,
-// then as it is now; one last reported down reads as it is now (the hold
-// goes on, or it ended there), and a click wholly inside the long pass is
-// not seen. Such a pass so yields at most one press: never a double click
-// or an extra step that the person did not make.
+// button or key last reported up reads up once more, then down once if it
+// was pressed at all, then as it is now; one last reported down reads as it
+// is now (the hold goes on, or it ended there), and a click wholly inside
+// the long pass is not seen. Such a pass so yields at most one press: never
+// a double click or an extra step that the person did not make.
 //
-// The viewer counts a frame that reads a button or key down as held for
-// the whole pass before it. A press taken in after a long pass was made at
-// some moment of it, perhaps its end, so it is reported from the read after
-// next: the long pass reads up, and a short click is not taken for a hold
-// long enough to repeat a step.
+// The read that stays up is for the viewer's clock: it counts a frame that
+// reads a button or key down as held for the whole pass before it, and a
+// press taken in after a long pass may have come at its very end. Read at
+// once, a short click would count as a hold long enough to repeat a step.
+// A press waits that one read only, however many long passes follow.
 #include <deque>
 #include <string>
 
@@ -51,6 +51,7 @@ struct PendingChanges {
     int reportedDown;  // what the last read reported
     int count;         // changes since, oldest first, at most kMaxPendingChanges
     int heldBack;      // 1: the next read reports no change yet (a press after a long pass)
+    int waited;        // 1: the press still pending has been held back already
 };
 
 struct InputState {
@@ -124,9 +125,11 @@ int ReadChanges(PendingChanges* changes, int downNow)
 {
     if (changes->heldBack) {
         changes->heldBack = 0;
+        changes->waited = 1;
     } else if (changes->count > 0) {
         changes->reportedDown ^= 1;
         changes->count--;
+        changes->waited = 0;
     } else {
         changes->reportedDown = downNow;
     }
@@ -134,9 +137,9 @@ int ReadChanges(PendingChanges* changes, int downNow)
 }
 
 // After a long pass: a button last reported up keeps its first press,
-// held back a read, and, if it ended up, one release; one last reported
-// down keeps only a release that left it up. What is queued still ends
-// where the button is.
+// held back a read unless it has waited one already, and, if it ended up,
+// one release; one last reported down keeps only a release that left it
+// up. What is queued still ends where the button is.
 void CollapseChanges(PendingChanges* changes)
 {
     if (changes->count == 0) return;
@@ -144,7 +147,7 @@ void CollapseChanges(PendingChanges* changes)
         changes->count &= 1;
     } else {
         changes->count = (changes->count & 1) ? 1 : 2;
-        changes->heldBack = 1;
+        changes->heldBack = !changes->waited;
     }
 }
 
