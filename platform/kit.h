@@ -184,6 +184,15 @@ enum {
     KitKeyRightArrow = 205,
 };
 
+// The buttons and arrow keys as the viewer should see them in this frame,
+// read once a frame. A press that came and went since the last read reads
+// down once. While PumpMessages keeps the frame's pace, a release and a new
+// press between two reads read up, then down, one change a read. The
+// changes taken in after a longer pass (more than two frame intervals since
+// the previous PumpMessages) carry no spacing and collapse: a button or key
+// that last read up reads up once more (the press may have come at the
+// pass's end; once only, however many long passes follow), then down once
+// if it was pressed at all; one that last read down reads as it is now.
 int ReadMouseButtons(void);              // the KitButton bits held
 // The pointer in client pixels, also outside the window.
 int ReadMousePosition(int* x, int* y);

@@ -13,7 +13,7 @@ PIXAVEL_FONT_PACKAGES="fontconfig fonts-dejavu-core fonts-ipafont-gothic"
 # What the tests need besides: GoogleTest, a virtual display with a window
 # manager, X input and inspection tools, Mesa's software OpenGL, clang's
 # fuzzing and sanitizer runtimes.
-PIXAVEL_TEST_PACKAGES="libgtest-dev xvfb openbox xdotool wmctrl x11-utils clang libclang-rt-14-dev"
+PIXAVEL_TEST_PACKAGES="libgtest-dev libxtst-dev xvfb openbox xdotool wmctrl x11-utils clang libclang-rt-14-dev"
 
 # The package lists are brought up to date once per script run, before the
 # first install.

@@ -39,8 +39,8 @@ struct XErrorRecord {
 };
 XErrorRecord gXErrors = {0};
 
-// When the harness last changed each button or key, named by xdotool's
-// words for it ("mouse 1", "key Right"), and when the pointer last arrived.
+// When the harness last changed each button or key, named by its kind and
+// name ("mouse 1", "key Right"), and when the pointer last arrived.
 struct InputTimes {
     std::map<std::string, Clock::time_point> since;  // when each was last pressed or released
     Clock::time_point pointerArrived;                // when the pointer last arrived somewhere
@@ -92,14 +92,6 @@ Clock::time_point LastChange(const std::string& input)
 // Waits until the pointer has rested where it last arrived.
 void RestPointer() { SleepUntil(After(gInputTimes.pointerArrived, kPointerRestMs)); }
 
-// xdotool's command that pauses a chain of its commands.
-std::string XdotoolPause(int ms)
-{
-    char command[32];
-    snprintf(command, sizeof command, "sleep %.3f", ms / 1000.0);
-    return command;
-}
-
 // Waits until `input` ("mouse 1", "key Right") may change: a press until it
 // has been up kReleaseHoldMs, a release until it has been down
 // `heldAtLeastMs`; a pointer button also until the pointer has rested
@@ -110,14 +102,40 @@ void WaitBeforeChange(const std::string& kind, const std::string& input, bool do
     if (kind == "mouse") RestPointer();
 }
 
-// Presses or releases one button or key ("mouse" or "key", and its name),
-// once WaitBeforeChange allows.
+// A press or release of one button or key ("mouse" or "key", and its name:
+// a button's number or a key's X name), made by the server `afterMs` after
+// the input before it.
+FakeInput FakeChange(const std::string& kind, const std::string& name, bool down, int afterMs)
+{
+    const bool key = kind == "key";
+    const unsigned int code =
+        key ? XKeysymToKeycode(TestDisplay(), XStringToKeysym(name.c_str())) : std::stoul(name);
+    return FakeInput{key, code, down, static_cast<unsigned long>(afterMs)};
+}
+
+// Once WaitBeforeChange allows a press of `input`, has the server make the
+// changes, which start with that press, and notes when the last was made.
+void PlayChanges(const std::string& kind, const std::string& input, const std::vector<FakeInput>& changes)
+{
+    WaitBeforeChange(kind, input, true, 0);
+    PlayFakeInput(TestDisplay(), changes);
+    gInputTimes.since[input] = Clock::now();
+}
+
+// Presses or releases one button or key, once WaitBeforeChange allows.
 void ChangeInput(const std::string& kind, const std::string& name, bool down, int heldAtLeastMs)
 {
     const std::string input = kind + " " + name;
     WaitBeforeChange(kind, input, down, heldAtLeastMs);
-    RunCommand("xdotool " + kind + (down ? "down " : "up ") + name);
+    PlayFakeInput(TestDisplay(), {FakeChange(kind, name, down, 0)});
     gInputTimes.since[input] = Clock::now();
+}
+
+// A press and its release `holdMs` later, timed by the server: a harness
+// slowed by a busy machine cannot lengthen the hold.
+void PressInput(const std::string& kind, const std::string& name, int holdMs)
+{
+    PlayChanges(kind, kind + " " + name, {FakeChange(kind, name, true, 0), FakeChange(kind, name, false, holdMs)});
 }
 
 // Every button and key the display holds down, as ChangeInput names them.
@@ -199,6 +217,12 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A test may write a plain picture of a hundred megapixels: the fastest
+    // compression writes it in about a second and still packs it a
+    // hundredfold, and a Paeth filter on every row gives a reader work for
+    // each byte, so it is slow to load, as a test of a long load needs.
+    png_set_filter(png, 0, PNG_FILTER_PAETH);
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
     std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
     for (int y = 0; y < height; y++) {
@@ -459,11 +483,7 @@ void ParkPointer()
 void ButtonDown(int button) { ChangeInput("mouse", std::to_string(button), true, 0); }
 void ButtonUp(int button, int heldAtLeastMs) { ChangeInput("mouse", std::to_string(button), false, heldAtLeastMs); }
 
-void PressButton(int button, int holdMs)
-{
-    ButtonDown(button);
-    ButtonUp(button, holdMs);
-}
+void PressButton(int button, int holdMs) { PressInput("mouse", std::to_string(button), holdMs); }
 
 void ClickAt(const Viewer& viewer, int x, int y, int button)
 {
@@ -474,11 +494,7 @@ void ClickAt(const Viewer& viewer, int x, int y, int button)
 void KeyDown(const char* key) { ChangeInput("key", key, true, 0); }
 void KeyUp(const char* key, int heldAtLeastMs) { ChangeInput("key", key, false, heldAtLeastMs); }
 
-void PressKey(const char* key, int holdMs)
-{
-    KeyDown(key);
-    KeyUp(key, holdMs);
-}
+void PressKey(const char* key, int holdMs) { PressInput("key", key, holdMs); }
 
 void Wheel(int notchesAway)
 {
@@ -493,17 +509,17 @@ void Wheel(int notchesAway)
     }
 }
 
+void ClickTwice(int pauseMs)
+{
+    PlayChanges("mouse", "mouse 1",
+                {FakeChange("mouse", "1", true, 0), FakeChange("mouse", "1", false, kPressHoldMs),
+                 FakeChange("mouse", "1", true, pauseMs), FakeChange("mouse", "1", false, kPressHoldMs)});
+}
+
 void DoubleClickAt(const Viewer& viewer, int x, int y)
 {
     MoveMouse(viewer, x, y);
-    const std::string input = "mouse 1";
-    WaitBeforeChange("mouse", input, true, 0);
-    // One xdotool run times the four changes itself, free of the start-up
-    // time of a process per change.
-    const std::string hold = XdotoolPause(kPressHoldMs);
-    RunCommand("xdotool mousedown 1 " + hold + " mouseup 1 " + XdotoolPause(kDoubleClickPauseMs) +
-               " mousedown 1 " + hold + " mouseup 1");
-    gInputTimes.since[input] = Clock::now();
+    ClickTwice(kDoubleClickPauseMs);
 }
 
 void DragHeld(const Viewer& viewer, int button, int x1, int y1, int x2, int y2)

@@ -108,9 +108,12 @@ bool WindowIsDecorated(const Viewer& viewer);
 bool VersionLabelShown(const Viewer& viewer);
 void ScreenSize(int* width, int* height);
 
-// Real X input through xdotool; positions in client pixels. A press waits,
-// if need be, until the button or key has been up kReleaseHoldMs, and a
-// pointer button until the pointer has rested kPointerRestMs.
+// Real X input; positions in client pixels. Buttons and keys go through
+// XTest, and where one call makes a press and its release (a click, a key
+// press, a double click) the X server times them, so a busy machine cannot
+// stretch a hold. A press waits, if need be, until the button or key has
+// been up kReleaseHoldMs, and a pointer button until the pointer has rested
+// kPointerRestMs.
 // Moves the pointer; false when the window is gone.
 bool MoveMouse(const Viewer& viewer, int x, int y);
 // Puts the pointer in the screen's bottom-right corner, where no viewer
@@ -128,6 +131,8 @@ void KeyDown(const char* key);
 void KeyUp(const char* key, int heldAtLeastMs = 0);
 // Positive: away from the user (zoom in).
 void Wheel(int notchesAway);
+// Two left clicks where the pointer is, the button up `pauseMs` between them.
+void ClickTwice(int pauseMs);
 // Two left clicks kDoubleClickPauseMs apart at (x, y).
 void DoubleClickAt(const Viewer& viewer, int x, int y);
 // Holds `button` from (x1, y1) to (x2, y2), moving in steps, then releases.

@@ -89,6 +89,43 @@ TEST_F(NavigationE2E, ClickInTheLeftFifthStepsBack)
     WaitForTitle("B");
 }
 
+// Two single clicks made while a large image loads reach the viewer after
+// the load, all at once. Read a frame apart they would be a double click
+// and switch the window to borderless maximised.
+TEST_F(NavigationE2E, TwoClicksDuringASlowLoadAreNoDoubleClick)
+{
+    // Over a second to load here, where the key press and the clicks take
+    // 0.6 s; the file packs to 2 MB.
+    WriteSolidPng(images.path + "/c.png", 14000, 10500, Green);
+    StartOn("a");
+    int w, h;
+    ClientSize(viewer, &w, &h);
+    ASSERT_TRUE(WindowIsDecorated(viewer));
+    MoveMouse(viewer, w / 2, h / 2);
+    const int kClicksApartMs = 400;
+    PressKey("Right");
+    ClickTwice(kClicksApartMs - kPressHoldMs);
+    ASSERT_EQ("a", WindowTitle(viewer)) << "the clicks came after the load";
+    WaitForTitle("c");
+    WaitForPixel(w / 2, h / 4, Green);
+    WaitOutLockout();
+    int shownW, shownH;
+    ClientSize(viewer, &shownW, &shownH);
+    EXPECT_EQ(w, shownW);
+    EXPECT_EQ(h, shownH);
+    EXPECT_TRUE(WindowIsDecorated(viewer));
+
+    // A double click still switches, from the framed window: had the two
+    // clicks switched it, this one would switch it back.
+    int screenW, screenH;
+    ScreenSize(&screenW, &screenH);
+    DoubleClickAt(viewer, w / 2, h / 2);
+    EXPECT_TRUE(WaitUntil([&] {
+        ClientSize(viewer, &shownW, &shownH);
+        return shownW == screenW && shownH == screenH && !WindowIsDecorated(viewer);
+    })) << shownW << "x" << shownH;
+}
+
 class ZoomE2E : public ViewerTest {
 protected:
     // The 8 x 6 image fills a 1440 x 972 client area at 162 pixels a pixel:

@@ -1,6 +1,8 @@
 // Client windows of the window manager (x11_clients.h).
 #include "x11_clients.h"
 
+#include <X11/extensions/XTest.h>
+
 std::vector<unsigned long> ReadListProperty(Display* display, Window window, const char* name)
 {
     Atom property = XInternAtom(display, name, False);
@@ -36,4 +38,17 @@ Window FindMappedClientWindow(Display* display, pid_t pid, bool acceptUnmarked)
         if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) return window;
     }
     return 0;
+}
+
+void PlayFakeInput(Display* display, const std::vector<FakeInput>& inputs)
+{
+    for (const FakeInput& input : inputs) {
+        if (input.key)
+            XTestFakeKeyEvent(display, input.code, input.down, input.afterMs);
+        else
+            XTestFakeButtonEvent(display, input.code, input.down, input.afterMs);
+    }
+    // The server holds this connection's later requests until a delayed
+    // input is made, so the round trip ends after the last one.
+    XSync(display, False);
 }

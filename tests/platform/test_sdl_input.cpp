@@ -232,11 +232,13 @@ TEST_F(SdlInputTest, ArrowTapBetweenTwoReadsIsSeenOnce)
 }
 
 // Presses (D) and releases (U) pushed before each read, and what each read
-// reports. Pushed events leave SDL's own button and key state up, so once
-// the queued changes are read the button or key reads up.
+// reports. A w is a long pass: a real wait before the read's pump, so the
+// changes pushed before that pump piled up while the viewer was busy.
+// Pushed events leave SDL's own button and key state up, so once the queued
+// changes are read the button or key reads up.
 struct ChangeCase {
     const char* name;
-    const char* pushedBeforeRead[6];  // one string of D and U per read
+    const char* pushedBeforeRead[6];  // one string of D, U and w per read
     int reported[6];
 };
 const ChangeCase kChangeCases[] = {
@@ -247,16 +249,28 @@ const ChangeCase kChangeCases[] = {
     {"a repeated press is one press", {"DD", "D", "", ""}, {1, 0, 0, 0}},
     {"a release without a press is no change", {"U", "", ""}, {0, 0, 0}},
     {"past two clicks the newest release and press merge", {"DUDUDU", "", "", "", "", ""}, {1, 0, 1, 0, 0, 0}},
+    {"two clicks in a long pass are one press, a read late", {"DUwDU", "", "", ""}, {0, 1, 0, 0}},
+    {"a click in a long pass after a press is not seen", {"D", "UwDU", "", ""}, {1, 0, 0, 0}},
+    {"a long pass takes the release from changes still queued", {"DUD", "wU", "", ""}, {1, 0, 0, 0}},
+    {"a press in a long pass is seen down once, a read late", {"wD", "U", "", ""}, {0, 1, 0, 0}},
+    {"a press waits one read however many long passes follow", {"wD", "wU", "w", ""}, {0, 1, 0, 0}},
+    {"a click at the pace after a long pass is a press of its own", {"wDU", "DU", "", "", ""}, {0, 1, 0, 1, 0}},
 };
 
 // Runs every case: pushes its changes with `push` before each read, then
 // lets `check` read and compare with what the case expects (1 down, 0 up).
 void RunChangeCases(const std::function<void(bool down)>& push, const std::function<void(int expectedDown)>& check)
 {
+    const Uint32 kLongPassMs = 100;  // well over the two frame intervals a pump may lag
     for (const ChangeCase& c : kChangeCases) {
         SCOPED_TRACE(c.name);
         for (int read = 0; read < 6 && c.pushedBeforeRead[read] != nullptr; read++) {
-            for (const char* change = c.pushedBeforeRead[read]; *change != '\0'; change++) push(*change == 'D');
+            for (const char* change = c.pushedBeforeRead[read]; *change != '\0'; change++) {
+                if (*change == 'w')
+                    SDL_Delay(kLongPassMs);
+                else
+                    push(*change == 'D');
+            }
             PumpMessages();
             SCOPED_TRACE("read " + std::to_string(read));
             check(c.reported[read]);

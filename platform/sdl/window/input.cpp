@@ -4,8 +4,27 @@
 // changes of a button or an arrow key can arrive between two reads (a quick
 // click, or the release of one click and the press of the next), so each
 // change is queued from the events and every read reports the next one: a
-// press is seen down at least once and two presses are always parted by a
-// read that sees the button up.
+// press is seen down at least once and two presses are parted by a read
+// that sees the button up.
+//
+// That replay is true to the person only while the frame loop keeps its
+// pace. SDL stamps an event with the moment it was pumped, not the moment
+// of the press, so after a long pass (an image loading, a busy machine)
+// nothing tells how far apart the changes it took in were; replayed one a
+// frame, two clicks 400 ms apart would read as a double click. So the kit
+// times its own pumps: when more than two frame intervals passed since the
+// previous one, the changes not yet read collapse as a latch would. A
+// button or key last reported up reads up once more, then down once if it
+// was pressed at all, then as it is now; one last reported down reads as it
+// is now (the hold goes on, or it ended there), and a click wholly inside
+// the long pass is not seen. Such a pass so yields at most one press: never
+// a double click or an extra step that the person did not make.
+//
+// The read that stays up is for the viewer's clock: it counts a frame that
+// reads a button or key down as held for the whole pass before it, and a
+// press taken in after a long pass may have come at its very end. Read at
+// once, a short click would count as a hold long enough to repeat a step.
+// A press waits that one read only, however many long passes follow.
 #include <deque>
 #include <string>
 
@@ -22,12 +41,17 @@ const float kWheelLimit = 1.0e6f;  // notches kept at most, however long nobody 
 // Changes queued at most per button or key: two whole clicks between two
 // reads. Past that the newest release and press are merged into one hold.
 const int kMaxPendingChanges = 4;
+// A gap between two pumps longer than this (two frames at 60 Hz) is a long
+// pass: the changes it took in collapse.
+const Uint32 kLongPumpGapMs = 34;
 
 // Presses and releases of one button or key that no read has reported yet.
 // They alternate, so a count is enough: each one flips what was reported.
 struct PendingChanges {
     int reportedDown;  // what the last read reported
     int count;         // changes since, oldest first, at most kMaxPendingChanges
+    int heldBack;      // 1: the next read reports no change yet (a press after a long pass)
+    int waited;        // 1: the press still pending has been held back already
 };
 
 struct InputState {
@@ -40,9 +64,10 @@ struct InputState {
     int pointerKnown;               // pointerX, pointerY hold a query's answer
                                     // that no event has made doubtful since
     int pointerX, pointerY;         // that answer, in client pixels
+    Uint32 lastPumpMs;              // SDL's clock when PumpMessages last took events
 };
 
-InputState gInput = {{}, {}, 0.0f, {}, 0, 1, 0, 0, 0};
+InputState gInput = {{}, {}, 0.0f, {}, 0, 1, 0, 0, 0, 0};
 
 // The buttons the viewer reads: SDL's number and state mask, the kit's bit.
 struct ButtonCode {
@@ -94,16 +119,36 @@ void QueueChange(PendingChanges* changes, int down)
     changes->count++;
 }
 
-// One read: the oldest change not yet reported, else the state SDL holds now.
+// One read: nothing new while a press is held back, else the oldest change
+// not yet reported, else the state SDL holds now.
 int ReadChanges(PendingChanges* changes, int downNow)
 {
-    if (changes->count > 0) {
+    if (changes->heldBack) {
+        changes->heldBack = 0;
+        changes->waited = 1;
+    } else if (changes->count > 0) {
         changes->reportedDown ^= 1;
         changes->count--;
+        changes->waited = 0;
     } else {
         changes->reportedDown = downNow;
     }
     return changes->reportedDown;
+}
+
+// After a long pass: a button last reported up keeps its first press,
+// held back a read unless it has waited one already, and, if it ended up,
+// one release; one last reported down keeps only a release that left it
+// up. What is queued still ends where the button is.
+void CollapseChanges(PendingChanges* changes)
+{
+    if (changes->count == 0) return;
+    if (changes->reportedDown) {
+        changes->count &= 1;
+    } else {
+        changes->count = (changes->count & 1) ? 1 : 2;
+        changes->heldBack = !changes->waited;
+    }
 }
 
 void NoteWheel(const SDL_MouseWheelEvent& wheel)
@@ -159,6 +204,16 @@ void NoteInputEvent(const SDL_Event& event)
     }
 }
 
+void SettleInputChanges(void)
+{
+    const Uint32 now = SDL_GetTicks();
+    if (now - gInput.lastPumpMs > kLongPumpGapMs) {
+        for (PendingChanges& changes : gInput.buttons) CollapseChanges(&changes);
+        for (PendingChanges& changes : gInput.arrows) CollapseChanges(&changes);
+    }
+    gInput.lastPumpMs = now;
+}
+
 void ApplyInputSettings(void)
 {
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
@@ -173,6 +228,7 @@ void ForgetInput(void)
     gInput.wheelNotches = 0.0f;
     gInput.drops.clear();
     gInput.pointerKnown = 0;
+    gInput.lastPumpMs = 0;
 }
 
 int ReadMouseButtons(void)

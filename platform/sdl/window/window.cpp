@@ -329,6 +329,7 @@ int PumpMessages(void)
             NoteInputEvent(event);
         }
     }
+    SettleInputChanges();
     if (WindowIsGone()) gSdlWindow.quitRequested = 1;
     return gSdlWindow.quitRequested ? -1 : 0;
 }
