@@ -62,7 +62,10 @@ pixavel_start_display() {
     pixavel_wm_pid=""
     trap pixavel_stop_display EXIT
     local number_file="$pixavel_display_logs/display-number"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+    # -noreset: by default the server resets when its last client leaves
+    # (the readiness check below), and a busy machine's openbox could then
+    # try to connect in the middle of that reset and fail.
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
         3>"$number_file" >"$pixavel_display_logs/xvfb.log" 2>&1 &
     pixavel_xvfb_pid=$!
     pixavel_wait_for "Xvfb to take a display number" xvfb.log "$pixavel_xvfb_pid" \
