@@ -430,8 +430,7 @@ Rgb ClientPixel(const Viewer& viewer, int x, int y)
 {
     std::vector<uint32_t> pixel = ClientRegion(viewer, x, y, 1, 1);
     if (pixel.empty()) return kNoPixel;
-    return Rgb{static_cast<int>(pixel[0] >> 16), static_cast<int>((pixel[0] >> 8) & 0xFF),
-               static_cast<int>(pixel[0] & 0xFF)};
+    return RgbOf(pixel[0]);
 }
 
 std::vector<uint32_t> ClientPixels(const Viewer& viewer, int* width, int* height)

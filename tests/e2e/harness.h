@@ -37,6 +37,12 @@ struct Rgb {
     int r, g, b;
 };
 const Rgb kNoPixel{-1, -1, -1};  // what ClientPixel gives for a pixel it cannot read
+// The colour of a pixel held as 0x00RRGGBB.
+inline Rgb RgbOf(uint32_t pixel)
+{
+    return Rgb{static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+               static_cast<int>(pixel & 0xFF)};
+}
 
 const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
 

@@ -18,11 +18,6 @@
 
 namespace {
 
-Rgb ToRgb(uint32_t pixel)
-{
-    return Rgb{static_cast<int>(pixel >> 16), static_cast<int>((pixel >> 8) & 0xFF), static_cast<int>(pixel & 0xFF)};
-}
-
 // Reads one screen pixel as fast as the X server answers, on a connection of
 // its own, from its construction until Stop; keeps each change of colour.
 class PixelWatcher {
@@ -109,7 +104,7 @@ TEST_F(FramesE2E, SteppingNeverShowsTheBackgroundAloneBetweenTwoImages)
     // Red, then green, then at least one repeat of the held key.
     EXPECT_GE(seen.size(), 3u);
     for (uint32_t pixel : seen) {
-        const Rgb rgb = ToRgb(pixel);
+        const Rgb rgb = RgbOf(pixel);
         EXPECT_TRUE(ColorNear(rgb, Red) || ColorNear(rgb, Green) || ColorNear(rgb, Blue))
             << "a frame without an image: " << std::hex << pixel;
     }

@@ -10,11 +10,7 @@ namespace {
 
 // An 8 x 6 image whose every pixel has its own colour.
 uint32_t CellColor(int x, int y) { return (static_cast<uint32_t>(30 + x * 28) << 16) | ((30 + y * 36) << 8) | 200; }
-Rgb CellRgb(int x, int y)
-{
-    uint32_t c = CellColor(x, y);
-    return Rgb{static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
-}
+Rgb CellRgb(int x, int y) { return RgbOf(CellColor(x, y)); }
 
 class NavigationE2E : public ViewerTest {
 protected:

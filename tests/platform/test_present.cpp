@@ -48,8 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        ForgetTexture(texture_);
-        SDL_DestroyTexture(texture_);
+        ReleaseTexture(texture_);
         SdlKitTest::TearDown();
     }
 

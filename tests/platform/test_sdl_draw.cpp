@@ -284,8 +284,7 @@ protected:
     }
     void TearDown() override
     {
-        ForgetTexture(texture_);
-        SDL_DestroyTexture(texture_);
+        ReleaseTexture(texture_);
         SdlKitTest::TearDown();
     }
 
