@@ -23,11 +23,17 @@ int GetAppDataFolder(char* folder, int size);
 int MakeFolder(const char* folder);
 void PauseMilliseconds(int ms);
 
-// Replaces `path` whole with `size` bytes: written to a temporary file in the
-// same folder, flushed to disk, then renamed over the old file, so a write cut
-// short leaves the previous file intact. 0, or -1 (the old file is kept).
-// The temporary a killed write leaves behind is removed by the next
-// replacement of the same file.
+// Replaces `path` whole with `size` bytes, keeping how the person set the file
+// up. A symbolic link is followed to the regular file it leads to, or to the
+// missing name it ends at in a folder that exists, and stays a link. A file
+// the user may not write is left as it is (-1). Otherwise the bytes are
+// written to a temporary file in the file's folder, flushed to disk, then
+// renamed over the old file, so a write cut short leaves the previous file
+// intact; the file keeps its permission bits (a new one gets 0666 less the
+// umask). Only when the folder takes no new file is an existing file written
+// in place: the bytes that differ, none when none do. 0, or -1 (the old file
+// is kept, but for a write in place cut short). The temporary a killed write
+// leaves behind is removed by the next replacement of the same file.
 int ReplaceFileAtomically(const char* path, const void* data, int size);
 
 // Reads at most `size` bytes from the start of a regular file into `data`.
