@@ -70,7 +70,15 @@ int StartUpKit(void);
 // Ends the kit: the window closes and every handle is released.
 int ShutDownKit(void);
 // Processes pending window messages: 0 while the program may go on, non-zero
-// once the window is gone or the program must end (a termination signal).
+// once the program must end (a termination signal, or the close button when
+// it ends the program).
+//
+// A window destroyed by another program (on X11) never makes this fail: it
+// ends the process at once with status 0, inside whichever operation's
+// request learns it (this one, ShutDownKit, or one that changes, draws or
+// asks about the window), since the code after that request does not
+// expect it to fail. Nothing is saved on that way out; the viewer saves
+// only at a close request.
 int PumpMessages(void);
 // Non-zero when the close button was pressed since the request was last
 // taken; with take = 1 the request is taken, so it is reported once.

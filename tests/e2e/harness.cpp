@@ -4,6 +4,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
@@ -616,4 +617,53 @@ void ViewerTest::WriteWindowFile(int mode, int width, int height, int left, int 
     SetLittleInt(record, 4, top);
     record[999] = 0x5A;  // a byte the viewer does not use must survive
     WriteFileBytes(SettingsFolder() + "/ww_save.dat", record);
+}
+
+namespace {
+
+const int kBriskClickMs = 60;  // the press and the pause of a brisk double click
+
+// Queues, behind the input queued before it, a pointer motion of nothing
+// made `afterMs` later, then the window's destruction; the caller's XSync
+// sends them and waits.
+void QueueDestroyAfter(Display* display, const Viewer& viewer, int afterMs)
+{
+    XTestFakeRelativeMotionEvent(display, 0, 0, static_cast<unsigned long>(afterMs));
+    XDestroyWindow(display, viewer.window);
+}
+
+}  // namespace
+
+void DoubleClickThenDestroyWindow(const Viewer& viewer, int x, int y, int afterMs)
+{
+    MoveMouse(viewer, x, y);
+    WaitBeforeChange("mouse", "mouse 1", true, 0);
+    Display* display = TestDisplay();
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, kBriskClickMs);
+    XTestFakeButtonEvent(display, 1, True, kBriskClickMs);
+    QueueDestroyAfter(display, viewer, afterMs);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+    gInputTimes.since["mouse 1"] = Clock::now();
+}
+
+void PressKeyThenDestroyWindow(const Viewer& viewer, const char* key, int afterMs)
+{
+    const std::string input = std::string("key ") + key;
+    WaitBeforeChange("key", input, true, 0);
+    Display* display = TestDisplay();
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
+    XTestFakeKeyEvent(display, code, True, 0);
+    QueueDestroyAfter(display, viewer, afterMs);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+    gInputTimes.since[input] = Clock::now();
+}
+
+void DestroyWindowAfter(const Viewer& viewer, int afterMs)
+{
+    Display* display = TestDisplay();
+    QueueDestroyAfter(display, viewer, afterMs);
+    XSync(display, False);
 }

@@ -185,4 +185,18 @@ protected:
     void WriteWindowFile(int mode, int width, int height, int left, int top);
 };
 
+// The viewer's window destroyed as another client (a task manager,
+// `xdotool windowclose`) would, at a moment the X server times: the
+// harness's connection asks for the destruction `afterMs` after the input
+// it made just before (the server holds a client's later requests until it
+// has made a delayed input), so a busy machine cannot shift the moment.
+// Each returns once the window is destroyed, with every button and key up.
+// A double click at (x, y), briskly: pressed 60 ms, up 60 ms, pressed
+// again; the window goes `afterMs` after the second press.
+void DoubleClickThenDestroyWindow(const Viewer& viewer, int x, int y, int afterMs);
+// A press of `key`; the window goes `afterMs` after it.
+void PressKeyThenDestroyWindow(const Viewer& viewer, const char* key, int afterMs);
+// The window goes `afterMs` from now.
+void DestroyWindowAfter(const Viewer& viewer, int afterMs);
+
 #endif

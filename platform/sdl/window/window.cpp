@@ -325,12 +325,10 @@ int PumpMessages(void)
                 gSdlWindow.closeRequested = 1;
             }
         } else {
-            NoteWindowSystemEvent(event);
             NoteInputEvent(event);
         }
     }
     SettleInputChanges();
-    if (WindowIsGone()) gSdlWindow.quitRequested = 1;
     return gSdlWindow.quitRequested ? -1 : 0;
 }
 

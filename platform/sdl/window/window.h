@@ -18,7 +18,7 @@ struct SdlWindowSettings {
     int requestedLeft, requestedTop;  // outer position, frame included
     int closeButtonEnds;     // 1: the close button ends the program
     int closeRequested;      // the close button was pressed, not yet taken
-    int quitRequested;       // a termination signal or the window is gone
+    int quitRequested;       // a termination signal (SDL_QUIT), or the close button when it ends
 };
 extern SdlWindowSettings gSdlWindow;
 

@@ -1,38 +1,48 @@
-// Noticing that another program destroyed the kit's window (X11 only).
+// The kit's window destroyed by another program (X11 only).
 //
-// Xlib keeps one error handler for the whole process, and its default one
-// prints the error and ends the program. While the kit's window exists, the
-// kit's handler stands in front of the one it replaced. An error that says
-// the window or its drawable no longer exists (BadWindow or BadDrawable on
-// its id, whoever made the request: the viewer, SDL, XInput2 or the OpenGL
-// driver) marks the window gone and goes no further. So does, once it is
-// gone, a BadWindow or BadDrawable on any id of the kit's connection: SDL
-// goes on with the unset answers of its failed queries about the window (its
-// parent, for one) and asks about those. Every other error goes on to the
-// replaced handler. A window destroyed while nothing asks about it (one
-// that was not mapped) shows as its DestroyNotify, which SDL hands over as
-// SDL_SYSWMEVENT once asked to.
+// SDL 2 and the OpenGL driver do not expect a request about the window to
+// fail. After one fails, SDL waits in loops for a window that is viewable
+// again or for an event the server can no longer send, and SDL and the
+// driver read the answers the failed request left unset (attributes, a
+// parent, a size to allocate by); without a request that fails, SDL may
+// still wait for an event the window would have had (a show waits for its
+// MapNotify). So no code goes on after the kit's connection learns that
+// the window is gone: the process ends at once with status 0, from inside
+// the Xlib call that learnt it, whichever call of SDL, the driver or the
+// kit that was. Nothing is saved on that way out, as on any other that is
+// not the close button's (the viewer saves at the close request, before
+// the kit shuts down).
+//
+// The connection learns it in either of two ways, whichever comes first:
+// - the window's DestroyNotify as Xlib reads it from the wire (SDL selects
+//   the window's structure events). The server sends it when the window
+//   goes, ahead of its answer to any later request of the kit, so it is
+//   read before a request about the window fails, also during a wait for
+//   another event;
+// - an X error that says the window or its drawable does not exist
+//   (BadWindow or BadDrawable on the window's id, whoever made the
+//   request: the kit, SDL, XInput2 or the driver). While SDL selects the
+//   structure events the DestroyNotify comes first; should it not, this
+//   still ends the process before the request's caller goes on.
+// Every other error goes on to the handler the kit's replaced.
 #ifndef PIXAVEL_PLATFORM_SDL_WINDOW_WINDOW_GONE_H
 #define PIXAVEL_PLATFORM_SDL_WINDOW_WINDOW_GONE_H
 
 #include <SDL.h>
 
-// For StartUpKit, once the window exists: installs the handler and asks SDL
-// for the window system's raw events. Nothing happens off X11.
+// For StartUpKit, once the window exists: watches its X11 window as above.
+// SDL must keep that window for the kit's whole run (it does for a window
+// made with SDL_WINDOW_OPENGL). Nothing happens off X11.
 void StartWatchingWindow(SDL_Window* window);
 
-// For PumpMessages: notes the raw event that tells the window was destroyed.
-void NoteWindowSystemEvent(const SDL_Event& event);
-
-// Whether the window is gone by other means than the kit's own shutdown.
-bool WindowIsGone(void);
-
-// For ShutDownKit, in place of SDL_DestroyWindow and before SDL_Quit:
-// destroys the window, also one that is gone, and waits for the answers to
-// every request made so far, so the errors its end raises still meet the
-// kit's handler; then puts back the handler it replaced. SDL_Quit puts back
-// the one SDL replaced when its video started and closes the display, so
-// the process's handlers are then as they were before.
+// For ShutDownKit, in place of SDL_DestroyWindow and before SDL_Quit.
+// Waits for the answers to every request made so far, so a window another
+// program destroyed ends the process here; then destroys the window, the
+// kit's own DestroyNotify ending nothing, while an error that says the
+// window is gone still ends the process (another program destroyed it
+// while SDL hid it). Then puts back the handler it replaced. SDL_Quit puts
+// back the one SDL replaced when its video started and closes the display,
+// so the process's handlers are then as they were before.
 void DestroyWatchedWindow(SDL_Window* window);
 
 #endif
