@@ -390,10 +390,14 @@ TEST_P(InputTimeline, ViewerDoesWhatThePersonDid)
     } else {
         EXPECT_GE(run.steps, row.stepsAtLeast) << "a held key repeats";
     }
-    if (row.noStepAfterRelease) EXPECT_EQ(0, run.stepsAfterRelease) << "steps after the release was taken in";
+    if (row.noStepAfterRelease) {
+        EXPECT_EQ(0, run.stepsAfterRelease) << "steps after the release was taken in";
+    }
     EXPECT_EQ(row.windowSwitches, run.windowSwitches) << "window switches";
     EXPECT_EQ(row.samplingSwitches, run.samplingSwitches) << "sampling switches";
-    if (row.panX >= 0) EXPECT_EQ(row.panX, gView.panX) << "the pan follows the drag";
+    if (row.panX >= 0) {
+        EXPECT_EQ(row.panX, gView.panX) << "the pan follows the drag";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, InputTimeline, ::testing::ValuesIn(kRows),
