@@ -225,12 +225,6 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // A test may write a plain picture of a hundred megapixels: the fastest
-    // compression writes it in about a second and still packs it a
-    // hundredfold, and a Paeth filter on every row gives a reader work for
-    // each byte, so it is slow to load, as a test of a long load needs.
-    png_set_filter(png, 0, PNG_FILTER_PAETH);
-    png_set_compression_level(png, 1);
     png_write_info(png, info);
     std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
     for (int y = 0; y < height; y++) {

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "harness.h"
+#include "slow_load.h"
 
 namespace {
 
@@ -90,9 +91,8 @@ TEST_F(NavigationE2E, ClickInTheLeftFifthStepsBack)
 // and switch the window to borderless maximised.
 TEST_F(NavigationE2E, TwoClicksDuringASlowLoadAreNoDoubleClick)
 {
-    // Over a second to load here, where the key press and the clicks take
-    // 0.6 s; the file packs to 2 MB.
-    WriteSolidPng(images.path + "/c.png", 14000, 10500, Green);
+    // The key press and the clicks take about 0.6 s.
+    WriteSlowPng(images / "c.png", 1500, Green);
     StartOn("a");
     int w, h;
     ClientSize(viewer, &w, &h);
