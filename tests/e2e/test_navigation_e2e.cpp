@@ -2,6 +2,7 @@
 // input on the real program.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include "harness.h"
@@ -86,6 +87,27 @@ TEST_F(NavigationE2E, ClickInTheLeftFifthStepsBack)
     WaitForTitle("B");
 }
 
+// Two taps of the right arrow 300 ms apart, the first stepping to a picture
+// that takes a second to load: the second tap, made while it loads, is a
+// step of its own once the load is done, and no more.
+TEST_F(NavigationE2E, TwoTapsWhileTheFirstStepLoadsStepTwice)
+{
+    WriteSolidPng(images / "01.png", 64, 48, Red);
+    WriteSlowPng(images / "02.png", 1000, Green);
+    WriteSolidPng(images / "03.png", 64, 48, Blue);
+    WriteSolidPng(images / "04.png", 64, 48, Red);
+    StartOn("01");
+    const int kTapMs = 80, kTapsApartMs = 300;
+    PlaySequence({{"key", "Right", true, 0},
+                  {"key", "Right", false, kTapMs},
+                  {"key", "Right", true, kTapsApartMs - kTapMs},
+                  {"key", "Right", false, kTapMs}});
+    ASSERT_EQ("01", WindowTitle(viewer)) << "the second tap came after the load";
+    WaitForTitle("03");
+    WaitOutLockout();
+    EXPECT_EQ("03", WindowTitle(viewer)) << "a step nobody made";
+}
+
 // Two single clicks made while a large image loads reach the viewer after
 // the load, all at once. Read a frame apart they would be a double click
 // and switch the window to borderless maximised.
@@ -120,6 +142,42 @@ TEST_F(NavigationE2E, TwoClicksDuringASlowLoadAreNoDoubleClick)
         ClientSize(viewer, &shownW, &shownH);
         return shownW == screenW && shownH == screenH && !WindowIsDecorated(viewer);
     })) << shownW << "x" << shownH;
+}
+
+// One click in the left fifth that lands at the end of a long pass, the
+// load of the picture the right arrow stepped to, steps back once and never
+// repeats: the viewer counts a button read down as held for the whole pass
+// before the read, and a press near the end of a long pass was held for a
+// moment of it only. The loads last a quarter of a second, just past the
+// arrow's 210 ms lock-out, which swallows a click that ends before it runs
+// out, and a second. The click is made when the viewer has 60, then 30 ms
+// of decoding left, so it lands within about the last tenth of a second.
+TEST_F(NavigationE2E, ClickAtTheEndOfALoadStepsBackOnce)
+{
+    StartOn("a");
+    int w, h;
+    ClientSize(viewer, &w, &h);
+    MoveMouse(viewer, 30, h / 2);
+    const std::string slow = images / "c.png";
+    for (int loadMs : {250, 1000}) {
+        WriteSlowPng(slow, loadMs, Green);
+        for (int decodeMsLeft : {60, 30}) {
+            SCOPED_TRACE("a load of " + std::to_string(loadMs) + " ms, the click with " +
+                         std::to_string(decodeMsLeft) + " ms of it left");
+            const long long bytesBefore = BytesReadBy(viewer);
+            const unsigned long stepAt = PlaySequence({{"key", "Right", true, 0}, {"key", "Right", false, 80}});
+            ASSERT_TRUE(WaitForDecodeLeft(viewer, bytesBefore, slow, decodeMsLeft));
+            const unsigned long pressAt = PlaySequence({{"mouse", "1", true, 0}, {"mouse", "1", false, 100}});
+            unsigned long loadedAt = 0;
+            ASSERT_TRUE(WaitForTitleChange(viewer, stepAt, &loadedAt));
+            ASSERT_GT(static_cast<int32_t>(loadedAt - pressAt), 0) << "the press came after the load";
+            WaitForTitle("a");
+            // A repeat would come once the lock-out of the step back ran out.
+            WaitOutLockout();
+            WaitOutLockout();
+            ASSERT_EQ("a", WindowTitle(viewer)) << "one step back, no more";
+        }
+    }
 }
 
 class ZoomE2E : public ViewerTest {
