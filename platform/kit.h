@@ -185,14 +185,15 @@ enum {
 };
 
 // The buttons and arrow keys as the viewer should see them in this frame,
-// read once a frame. A press that came and went since the last read reads
-// down once. While PumpMessages keeps the frame's pace, a release and a new
-// press between two reads read up, then down, one change a read. The
-// changes taken in after a longer pass (more than two frame intervals since
-// the previous PumpMessages) carry no spacing and collapse: a button or key
-// that last read up reads up once more (the press may have come at the
-// pass's end; once only, however many long passes follow), then down once
-// if it was pressed at all; one that last read down reads as it is now.
+// read once a frame. Every press and release is reported, one change a
+// read, with the person's own timing at any pace of the frame loop: a
+// press comes and goes with at least one read down; a release is reported
+// by the read after its press, so a hold made within one long pass reads
+// as a tap; a press is reported only when the pass before the read began
+// at most about a frame before it, so a hold is never counted longer than
+// it was; and a press after a release waits until the button or key has
+// read up for as long as the person held it up (up to half a second), so
+// two clicks far apart are never read as a double click.
 int ReadMouseButtons(void);              // the KitButton bits held
 // The pointer in client pixels, also outside the window.
 int ReadMousePosition(int* x, int* y);

@@ -231,49 +231,54 @@ TEST_F(SdlInputTest, ArrowTapBetweenTwoReadsIsSeenOnce)
     EXPECT_EQ(0, IsKeyDown(57));  // other codes are never down
 }
 
-// Presses (D) and releases (U) pushed before each read, and what each read
-// reports. A w is a long pass: a real wait before the read's pump, so the
-// changes pushed before that pump piled up while the viewer was busy.
-// Pushed events leave SDL's own button and key state up, so once the queued
-// changes are read the button or key reads up.
+// Presses (D) and releases (U) pushed before each read ('|' parts the
+// reads), and what each read reports (1 down, 0 up). A w is a long pass: a
+// real wait before the read's pump, so the changes pushed before that pump
+// piled up while the viewer was busy. Pushed events carry no server time,
+// so each is taken to have happened at the pump that took it in; the
+// timing rule itself is tried with real X input in the timeline tests.
+// Pushed events leave SDL's own button and key state up, so once the
+// queued changes are read the button or key reads up.
 struct ChangeCase {
     const char* name;
-    const char* pushedBeforeRead[6];  // one string of D, U and w per read
-    int reported[6];
+    const char* pushed;
+    const char* reported;
 };
 const ChangeCase kChangeCases[] = {
-    {"a click between two reads is seen down once", {"DU", "", ""}, {1, 0, 0}},
-    {"a release and a new press between two reads part two presses", {"D", "UD", "", ""}, {1, 0, 1, 0}},
-    {"two whole clicks between two reads are two presses", {"DUDU", "", "", "", ""}, {1, 0, 1, 0, 0}},
-    {"a press, release and press between two reads", {"DUD", "", "", ""}, {1, 0, 1, 0}},
-    {"a repeated press is one press", {"DD", "D", "", ""}, {1, 0, 0, 0}},
-    {"a release without a press is no change", {"U", "", ""}, {0, 0, 0}},
-    {"past two clicks the newest release and press merge", {"DUDUDU", "", "", "", "", ""}, {1, 0, 1, 0, 0, 0}},
-    {"two clicks in a long pass are one press, a read late", {"DUwDU", "", "", ""}, {0, 1, 0, 0}},
-    {"a click in a long pass after a press is not seen", {"D", "UwDU", "", ""}, {1, 0, 0, 0}},
-    {"a long pass takes the release from changes still queued", {"DUD", "wU", "", ""}, {1, 0, 0, 0}},
-    {"a press in a long pass is seen down once, a read late", {"wD", "U", "", ""}, {0, 1, 0, 0}},
-    {"a press waits one read however many long passes follow", {"wD", "wU", "w", ""}, {0, 1, 0, 0}},
-    {"a click at the pace after a long pass is a press of its own", {"wDU", "DU", "", "", ""}, {0, 1, 0, 1, 0}},
+    {"a click between two reads is seen down once", "DU||", "100"},
+    {"a release and a new press between two reads part two presses", "D|UD||", "1010"},
+    {"two whole clicks between two reads are two presses", "DUDU||||", "10100"},
+    {"a press, release and press between two reads", "DUD|||", "1010"},
+    {"a repeated press is one press", "DD|D||", "1000"},
+    {"a release without a press is no change", "U||", "000"},
+    {"past eight taps the newest release and press merge", "DUDUDUDUDUDUDUDUDUDU|||||||||||||||||",
+     "101010101010101000"},
+    {"a press that came in a long pass is read a read late", "wD|U||", "0100"},
+    {"a press waits one read however many long passes follow", "wD|wU|w|", "0100"},
+    {"two clicks in a long pass are both seen", "wDUDU||||", "01010"},
+    {"a long pass keeps the changes still queued", "DUD|wU|||", "1010"},
+    {"a click in a long pass after a press is seen", "D|UwDU|||", "1010"},
 };
 
 // Runs every case: pushes its changes with `push` before each read, then
 // lets `check` read and compare with what the case expects (1 down, 0 up).
 void RunChangeCases(const std::function<void(bool down)>& push, const std::function<void(int expectedDown)>& check)
 {
-    const Uint32 kLongPassMs = 100;  // well over the two frame intervals a pump may lag
+    const Uint32 kLongPassMs = 100;  // far longer than a frame
     for (const ChangeCase& c : kChangeCases) {
         SCOPED_TRACE(c.name);
-        for (int read = 0; read < 6 && c.pushedBeforeRead[read] != nullptr; read++) {
-            for (const char* change = c.pushedBeforeRead[read]; *change != '\0'; change++) {
+        const char* change = c.pushed;
+        for (int read = 0; c.reported[read] != '\0'; read++) {
+            for (; *change != '\0' && *change != '|'; change++) {
                 if (*change == 'w')
                     SDL_Delay(kLongPassMs);
                 else
                     push(*change == 'D');
             }
+            if (*change == '|') change++;
             PumpMessages();
             SCOPED_TRACE("read " + std::to_string(read));
-            check(c.reported[read]);
+            check(c.reported[read] == '1');
         }
     }
 }

@@ -1,30 +1,33 @@
 // Mouse, keyboard, wheel, dropped files and the clock.
 //
-// The viewer reads input once a frame; SDL reports it as events. Several
-// changes of a button or an arrow key can arrive between two reads (a quick
-// click, or the release of one click and the press of the next), so each
-// change is queued from the events and every read reports the next one: a
-// press is seen down at least once and two presses are parted by a read
-// that sees the button up.
+// The viewer reads the buttons and arrow keys once a pass of its frame loop
+// and counts a button or key read down as held for the whole pass before
+// the read. SDL reports input as events, and several changes of a button
+// or key can arrive between two reads: a quick click, the release of one
+// click and the press of the next, or a burst of taps while an image loads.
+// So every change is queued and each read reports at most one, and the
+// queue keeps the person's own spacing, whatever the pace of the loop:
 //
-// That replay is true to the person only while the frame loop keeps its
-// pace. SDL stamps an event with the moment it was pumped, not the moment
-// of the press, so after a long pass (an image loading, a busy machine)
-// nothing tells how far apart the changes it took in were; replayed one a
-// frame, two clicks 400 ms apart would read as a double click. So the kit
-// times its own pumps: when more than two frame intervals passed since the
-// previous one, the changes not yet read collapse as a latch would. A
-// button or key last reported up reads up once more, then down once if it
-// was pressed at all, then as it is now; one last reported down reads as it
-// is now (the hold goes on, or it ended there), and a click wholly inside
-// the long pass is not seen. Such a pass so yields at most one press: never
-// a double click or an extra step that the person did not make.
+// - A release is reported by the read after the one that reported its
+//   press. A hold the viewer could not watch, because it began and ended
+//   within one pass, is therefore a tap, never replayed as a hold.
+// - A press waits until the viewer's count would not make it longer than
+//   it was: a read reports it only when the pass that read counts began no
+//   more than kPressSlackMs before the press. At a steady 60 frames a
+//   second that is every read; after a long pass (a big image loading, a
+//   busy machine) a press that came late in it reads up once more, so a
+//   short click is never counted as a hold long enough to repeat a step.
+// - A press after a release waits until the viewer has seen the button or
+//   key up for as long as the person held it up (kept up to kMaxKeptGapMs):
+//   two clicks far apart that piled up in one pass are not replayed as a
+//   double click, and two quick ones still are.
 //
-// The read that stays up is for the viewer's clock: it counts a frame that
-// reads a button or key down as held for the whole pass before it, and a
-// press taken in after a long pass may have come at its very end. Read at
-// once, a short click would count as a hold long enough to repeat a step.
-// A press waits that one read only, however many long passes follow.
+// The time of each press and release is the display server's, from the X
+// event behind SDL's; SDL stamps its own events with the moment it pumped
+// them, which after a long pass says nothing of when they happened. Where
+// no server time exists (another video driver, an event pushed by hand),
+// a change is taken to have happened at the pump that took it in, and no
+// up time is kept before a press.
 #include <deque>
 #include <string>
 
@@ -38,20 +41,43 @@ namespace {
 
 const int kMaxDroppedFiles = 1000;
 const float kWheelLimit = 1.0e6f;  // notches kept at most, however long nobody takes them
-// Changes queued at most per button or key: two whole clicks between two
+// Changes queued at most per button or key: eight whole taps between two
 // reads. Past that the newest release and press are merged into one hold.
-const int kMaxPendingChanges = 4;
-// A gap between two pumps longer than this (two frames at 60 Hz) is a long
-// pass: the changes it took in collapse.
-const Uint32 kLongPumpGapMs = 34;
+const int kMaxPendingChanges = 16;
+// How far into the pass a read counts a press may have come and still be
+// read at once, in milliseconds: one frame interval at 60 frames a second,
+// so the viewer's count of a hold is never more than a frame too long.
+const Uint32 kPressSlackMs = 17;
+// The longest up time between a release and the next press that a replay
+// keeps, in milliseconds: longer than any double-click interval, so a
+// pause the person made is never replayed as a double click, and short
+// enough that a replay soon catches up with the person again.
+const Uint32 kMaxKeptGapMs = 500;
 
-// Presses and releases of one button or key that no read has reported yet.
-// They alternate, so a count is enough: each one flips what was reported.
+// Whether clock reading `a` comes after `b`; both wrap around together.
+bool IsLater(Uint32 a, Uint32 b)
+{
+    return (Sint32)(a - b) > 0;
+}
+
+// One press or release that no read has reported yet.
+struct Change {
+    int down;          // 1 a press, 0 a release
+    int serverTimed;   // 1: serverMs holds the display server's time of it
+    Uint32 serverMs;   // the display server's clock when it happened
+    int taken;         // 1 once the pump that took it in has settled
+    Uint32 takenMs;    // SDL's clock at that pump
+};
+
+// The changes of one button or key. They alternate, oldest first, starting
+// with the opposite of what the last read reported.
 struct PendingChanges {
-    int reportedDown;  // what the last read reported
-    int count;         // changes since, oldest first, at most kMaxPendingChanges
-    int heldBack;      // 1: the next read reports no change yet (a press after a long pass)
-    int waited;        // 1: the press still pending has been held back already
+    int reportedDown;                      // what the last read reported
+    Change queue[kMaxPendingChanges];      // not yet reported, oldest first
+    int count;                             // how many queue holds
+    int releaseKnown;                      // 1: the last reported release had a server time...
+    Uint32 releaseMs;                      // ...and happened then
+    Uint32 releasePassMs;                  // where the pass of the read that reported it began
 };
 
 struct InputState {
@@ -64,10 +90,19 @@ struct InputState {
     int pointerKnown;               // pointerX, pointerY hold a query's answer
                                     // that no event has made doubtful since
     int pointerX, pointerY;         // that answer, in client pixels
-    Uint32 lastPumpMs;              // SDL's clock when PumpMessages last took events
+    int pumped;                     // 1 once PumpMessages has settled a pump
+    Uint32 lastPumpMs;              // SDL's clock at the last pump: reads count from...
+    Uint32 passStartMs;             // ...the pump before it, where the viewer's pass began
+    int serverOffsetKnown;          // 1: serverOffsetMs is set
+    Uint32 serverOffsetMs;          // SDL's clock less the server's (LearnServerOffset)
+    Uint32 serverOffsetSetMs;       // SDL's clock when serverOffsetMs last changed
+    int newestServerTimed;          // 1: the pump under way took in a timed X event...
+    Uint32 newestServerMs;          // ...the newest of them at this server time
+    int nextServerTimed;            // 1: the next button or key event happened at...
+    Uint32 nextServerMs;            // ...this server time (from the X event behind it)
 };
 
-InputState gInput = {{}, {}, 0.0f, {}, 0, 1, 0, 0, 0, 0};
+InputState gInput = {{}, {}, 0.0f, {}, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // The buttons the viewer reads: SDL's number and state mask, the kit's bit.
 struct ButtonCode {
@@ -110,45 +145,131 @@ PendingChanges* ArrowChanges(SDL_Scancode scancode)
 void QueueChange(PendingChanges* changes, int down)
 {
     if (changes == nullptr) return;
-    const int lastQueued = changes->reportedDown ^ (changes->count & 1);
+    const int lastQueued = changes->count > 0 ? changes->queue[changes->count - 1].down : changes->reportedDown;
     if (down == lastQueued) return;
     if (changes->count == kMaxPendingChanges) {
         changes->count--;  // the newest release and this press become one hold
         return;
     }
-    changes->count++;
+    Change& change = changes->queue[changes->count++];
+    change.down = down;
+    change.serverTimed = gInput.nextServerTimed;
+    change.serverMs = gInput.nextServerMs;
+    change.taken = 0;
+    change.takenMs = 0;
 }
 
-// One read: nothing new while a press is held back, else the oldest change
-// not yet reported, else the state SDL holds now.
+// When a change happened, on SDL's clock: its server time moved by the
+// offset, never later than the pump that took it in.
+Uint32 HappenedAt(const Change& change)
+{
+    if (!change.serverTimed || !gInput.serverOffsetKnown) return change.takenMs;
+    const Uint32 at = change.serverMs + gInput.serverOffsetMs;
+    return IsLater(at, change.takenMs) ? change.takenMs : at;
+}
+
+// Whether a read now may report the oldest queued change (see the top of
+// this file).
+bool IsChangeDue(const PendingChanges& changes)
+{
+    const Change& change = changes.queue[0];
+    if (!change.taken) return false;
+    if (!change.down) return true;
+    const Uint32 at = HappenedAt(change);
+    if (IsLater(at, gInput.passStartMs + kPressSlackMs)) return false;
+    if (!change.serverTimed || !changes.releaseKnown) return true;  // no spacing known
+    Uint32 upMs = IsLater(at, changes.releaseMs) ? at - changes.releaseMs : 0;
+    if (upMs > kMaxKeptGapMs) upMs = kMaxKeptGapMs;
+    return !IsLater(changes.releasePassMs + upMs, gInput.passStartMs);
+}
+
+// One read: the oldest change when it is due, else what the last read
+// reported while changes wait, else the state SDL holds now.
 int ReadChanges(PendingChanges* changes, int downNow)
 {
-    if (changes->heldBack) {
-        changes->heldBack = 0;
-        changes->waited = 1;
-    } else if (changes->count > 0) {
-        changes->reportedDown ^= 1;
-        changes->count--;
-        changes->waited = 0;
-    } else {
+    if (changes->count == 0) {
+        if (changes->reportedDown && !downNow) changes->releaseKnown = 0;  // no event told when
         changes->reportedDown = downNow;
+        return downNow;
+    }
+    if (!IsChangeDue(*changes)) return changes->reportedDown;
+    const Change change = changes->queue[0];
+    changes->count--;
+    for (int i = 0; i < changes->count; i++) changes->queue[i] = changes->queue[i + 1];
+    changes->reportedDown = change.down;
+    if (!change.down) {
+        changes->releaseKnown = change.serverTimed;
+        changes->releaseMs = HappenedAt(change);
+        changes->releasePassMs = gInput.passStartMs;
     }
     return changes->reportedDown;
 }
 
-// After a long pass: a button last reported up keeps its first press,
-// held back a read unless it has waited one already, and, if it ended up,
-// one release; one last reported down keeps only a release that left it
-// up. What is queued still ends where the button is.
-void CollapseChanges(PendingChanges* changes)
+// Marks the changes a pump took in with its time.
+void SettleChanges(PendingChanges* changes, Uint32 now)
 {
-    if (changes->count == 0) return;
-    if (changes->reportedDown) {
-        changes->count &= 1;
-    } else {
-        changes->count = (changes->count & 1) ? 1 : 2;
-        changes->heldBack = !changes->waited;
+    for (int i = 0; i < changes->count; i++) {
+        if (changes->queue[i].taken) continue;
+        changes->queue[i].taken = 1;
+        changes->queue[i].takenMs = now;
     }
+}
+
+// Learns how the server's clock stands to SDL's from the newest event a
+// pump took in: an event is never taken in before it happened, so the
+// smallest difference seen is the closest to the truth. The two clocks
+// may drift apart slowly, so a larger difference is let in by at most a
+// millisecond a second; one event that waited out a long pass moves it
+// next to nothing.
+void LearnServerOffset(Uint32 now)
+{
+    if (!gInput.newestServerTimed) return;
+    gInput.newestServerTimed = 0;
+    const Uint32 offset = now - gInput.newestServerMs;
+    if (!gInput.serverOffsetKnown || IsLater(gInput.serverOffsetMs, offset)) {
+        gInput.serverOffsetMs = offset;
+        gInput.serverOffsetKnown = 1;
+        gInput.serverOffsetSetMs = now;
+        return;
+    }
+    const Uint32 drift = (now - gInput.serverOffsetSetMs) / 1000;
+    if (drift == 0) return;
+    gInput.serverOffsetMs = IsLater(gInput.serverOffsetMs + drift, offset) ? offset : gInput.serverOffsetMs + drift;
+    gInput.serverOffsetSetMs = now;
+}
+
+// The server time of an X event, when it carries one.
+bool FindServerTime(const XEvent& xevent, Uint32* serverMs)
+{
+    switch (xevent.type) {
+    case ButtonPress:
+    case ButtonRelease: *serverMs = (Uint32)xevent.xbutton.time; return true;
+    case KeyPress:
+    case KeyRelease: *serverMs = (Uint32)xevent.xkey.time; return true;
+    case MotionNotify: *serverMs = (Uint32)xevent.xmotion.time; return true;
+    case EnterNotify:
+    case LeaveNotify: *serverMs = (Uint32)xevent.xcrossing.time; return true;
+    case PropertyNotify: *serverMs = (Uint32)xevent.xproperty.time; return true;
+    default: return false;
+    }
+}
+
+// SDL hands over the X event behind each of its own as an SDL_SYSWMEVENT
+// just before it: a button's or key's keeps its server time for the SDL
+// event that follows, and every timed one tells the clocks apart.
+void NoteServerTime(const SDL_Event& event)
+{
+    gInput.nextServerTimed = 0;
+    if (event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& xevent = event.syswm.msg->msg.x11.event;
+    Uint32 serverMs;
+    if (!FindServerTime(xevent, &serverMs)) return;
+    if (!gInput.newestServerTimed || IsLater(serverMs, gInput.newestServerMs)) gInput.newestServerMs = serverMs;
+    gInput.newestServerTimed = 1;
+    const int type = xevent.type;
+    if (type != ButtonPress && type != ButtonRelease && type != KeyPress && type != KeyRelease) return;
+    gInput.nextServerMs = serverMs;
+    gInput.nextServerTimed = 1;
 }
 
 void NoteWheel(const SDL_MouseWheelEvent& wheel)
@@ -176,6 +297,10 @@ void ApplyDropAcceptance(void)
 
 void NoteInputEvent(const SDL_Event& event)
 {
+    if (event.type == SDL_SYSWMEVENT) {
+        NoteServerTime(event);
+        return;
+    }
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -202,21 +327,25 @@ void NoteInputEvent(const SDL_Event& event)
     default:
         break;
     }
+    gInput.nextServerTimed = 0;  // the server time belonged to this event
 }
 
 void SettleInputChanges(void)
 {
     const Uint32 now = SDL_GetTicks();
-    if (now - gInput.lastPumpMs > kLongPumpGapMs) {
-        for (PendingChanges& changes : gInput.buttons) CollapseChanges(&changes);
-        for (PendingChanges& changes : gInput.arrows) CollapseChanges(&changes);
-    }
+    gInput.passStartMs = gInput.pumped ? gInput.lastPumpMs : now;
     gInput.lastPumpMs = now;
+    gInput.pumped = 1;
+    for (PendingChanges& changes : gInput.buttons) SettleChanges(&changes, now);
+    for (PendingChanges& changes : gInput.arrows) SettleChanges(&changes, now);
+    LearnServerOffset(now);
 }
 
 void ApplyInputSettings(void)
 {
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+    // The X events behind SDL's carry the server's time of each press.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     ApplyDropAcceptance();
     SDL_ShowCursor(gInput.cursorShown ? SDL_ENABLE : SDL_DISABLE);
 }
@@ -228,7 +357,10 @@ void ForgetInput(void)
     gInput.wheelNotches = 0.0f;
     gInput.drops.clear();
     gInput.pointerKnown = 0;
-    gInput.lastPumpMs = 0;
+    gInput.pumped = 0;
+    gInput.serverOffsetKnown = 0;
+    gInput.newestServerTimed = 0;
+    gInput.nextServerTimed = 0;
 }
 
 int ReadMouseButtons(void)

@@ -7,8 +7,9 @@
 #include <SDL.h>
 
 void NoteInputEvent(const SDL_Event& event);
-// Called by PumpMessages once it has noted every event it took: after a
-// long pass the button and key changes not yet read collapse (input.cpp).
+// Called by PumpMessages once it has noted every event it took: stamps the
+// changes it took in with the pump's time, which the reads' timing rule
+// measures from (input.cpp).
 void SettleInputChanges(void);
 
 // Applies the input settings made before start (cursor, drops) to the new
