@@ -148,18 +148,23 @@ TEST_F(NavigationE2E, TwoClicksDuringASlowLoadAreNoDoubleClick)
 // load of the picture the right arrow stepped to, steps back once and never
 // repeats: the viewer counts a button read down as held for the whole pass
 // before the read, and a press near the end of a long pass was held for a
-// moment of it only. The loads last a quarter of a second, just past the
-// arrow's 210 ms lock-out, which swallows a click that ends before it runs
-// out, and a second. The click is made when the viewer has 60, then 30 ms
+// moment of it only. The click is made when the viewer has 60, then 30 ms
 // of decoding left, so it lands within about the last tenth of a second.
+// The loads are asked to last 0.4 s and 1 s (here they take 0.7 to 1.7
+// times what is asked): a click that ends before the arrow's own lock-out
+// runs out is rightly not a step, so the shorter load still outlasts it.
 TEST_F(NavigationE2E, ClickAtTheEndOfALoadStepsBackOnce)
 {
+    // The arrow's 210 ms lock-out counts from the pass that reads the
+    // press, up to a frame after it, and runs out up to a frame late.
+    const int kStepLockoutMs = 250;
+    const int kClickMs = 100;
     StartOn("a");
     int w, h;
     ClientSize(viewer, &w, &h);
     MoveMouse(viewer, 30, h / 2);
     const std::string slow = images / "c.png";
-    for (int loadMs : {250, 1000}) {
+    for (int loadMs : {400, 1000}) {
         WriteSlowPng(slow, loadMs, Green);
         for (int decodeMsLeft : {60, 30}) {
             SCOPED_TRACE("a load of " + std::to_string(loadMs) + " ms, the click with " +
@@ -167,10 +172,16 @@ TEST_F(NavigationE2E, ClickAtTheEndOfALoadStepsBackOnce)
             const long long bytesBefore = BytesReadBy(viewer);
             const unsigned long stepAt = PlaySequence({{"key", "Right", true, 0}, {"key", "Right", false, 80}});
             ASSERT_TRUE(WaitForDecodeLeft(viewer, bytesBefore, slow, decodeMsLeft));
-            const unsigned long pressAt = PlaySequence({{"mouse", "1", true, 0}, {"mouse", "1", false, 100}});
+            const unsigned long pressAt =
+                PlaySequence({{"mouse", "1", true, 0}, {"mouse", "1", false, kClickMs}});
             unsigned long loadedAt = 0;
             ASSERT_TRUE(WaitForTitleChange(viewer, stepAt, &loadedAt));
-            ASSERT_GT(static_cast<int32_t>(loadedAt - pressAt), 0) << "the press came after the load";
+            const int pressAfterStep = static_cast<int32_t>(pressAt - stepAt);
+            const int loadedAfterPress = static_cast<int32_t>(loadedAt - pressAt);
+            SCOPED_TRACE("the press came " + std::to_string(pressAfterStep) + " ms after the step and " +
+                         std::to_string(loadedAfterPress) + " ms before the load's end");
+            ASSERT_GT(loadedAfterPress, 0) << "the press came after the load";
+            ASSERT_GT(pressAfterStep + kClickMs, kStepLockoutMs) << "the click ended within the arrow's lock-out";
             WaitForTitle("a");
             // A repeat would come once the lock-out of the step back ran out.
             WaitOutLockout();
