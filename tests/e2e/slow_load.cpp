@@ -92,7 +92,7 @@ void AddImageData(SlowPngFile* png, unsigned char* data, size_t size, bool finis
 // The rows are written as the decoder finds them after the filter byte:
 // Paeth's residuals. A high byte equal to its neighbours is predicted
 // exactly, so the high bytes need a residual only at the first pixel, which
-// has no neighbours; the low bytes' residuals are noise, so are the bytes.
+// has no neighbours; the low bytes' residuals are noise, and so are they.
 void WriteSlowPngSized(const std::string& path, int width, int height, Rgb color)
 {
     SlowPngFile png = {};

@@ -18,8 +18,8 @@
 // byte, and every row filtered with Paeth on noise, whose choice of
 // predictor a CPU cannot foresee. Only the low byte of each sample is
 // noise: the viewer rounds samples to 8 bits, so the picture shows one
-// colour. The file is about 80 bytes a pixel; a second of loading is a few
-// megapixels, which the viewer holds in a few tens of megabytes.
+// colour. The file takes about 80 bytes a pixel; a second of loading is
+// under two megapixels here, which the viewer holds in about 15 MB.
 #ifndef PIXAVEL_TESTS_E2E_SLOW_LOAD_H
 #define PIXAVEL_TESTS_E2E_SLOW_LOAD_H
 
