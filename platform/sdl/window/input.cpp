@@ -37,6 +37,8 @@
 #include "platform/sdl/window/utf8_copy.h"
 #include "platform/sdl/window/x11_window.h"
 
+#include <X11/Xatom.h>
+
 namespace {
 
 const int kMaxDroppedFiles = 1000;
@@ -238,6 +240,32 @@ void LearnServerOffset(Uint32 now)
     gInput.serverOffsetSetMs = now;
 }
 
+int IsClockProperty(Display*, XEvent* event, XPointer atom)
+{
+    return event->type == PropertyNotify && event->xproperty.atom == *(Atom*)atom;
+}
+
+// Asks the display server for its clock once, as the window starts: a
+// change of a property of the window comes back as an event stamped with
+// the server's time, within one round trip. So the first press is timed as
+// truly as the later ones, however slowly the first passes run.
+void MeasureServerOffset(void)
+{
+    Display* display;
+    Window xwindow;
+    if (!FindX11Window(gSdl.window, &display, &xwindow)) return;
+    Atom atom = XInternAtom(display, "_PIXAVEL_CLOCK", False);
+    XChangeProperty(display, xwindow, atom, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+    // The event comes before the answer to a later request.
+    XSync(display, False);
+    const Uint32 after = SDL_GetTicks();
+    XEvent event;
+    if (!XCheckIfEvent(display, &event, IsClockProperty, (XPointer)&atom)) return;
+    gInput.serverOffsetMs = after - (Uint32)event.xproperty.time;
+    gInput.serverOffsetKnown = 1;
+    gInput.serverOffsetSetMs = after;
+}
+
 // The server time of an X event, when it carries one.
 bool FindServerTime(const XEvent& xevent, Uint32* serverMs)
 {
@@ -346,6 +374,7 @@ void ApplyInputSettings(void)
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     // The X events behind SDL's carry the server's time of each press.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    MeasureServerOffset();
     ApplyDropAcceptance();
     SDL_ShowCursor(gInput.cursorShown ? SDL_ENABLE : SDL_DISABLE);
 }
