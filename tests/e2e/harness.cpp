@@ -3,6 +3,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -114,15 +115,6 @@ FakeInput FakeChange(const std::string& kind, const std::string& name, bool down
     return FakeInput{key, code, down, static_cast<unsigned long>(afterMs)};
 }
 
-// Once WaitBeforeChange allows a press of `input`, has the server make the
-// changes, which start with that press, and notes when the last was made.
-void PlayChanges(const std::string& kind, const std::string& input, const std::vector<FakeInput>& changes)
-{
-    WaitBeforeChange(kind, input, true, 0);
-    PlayFakeInput(TestDisplay(), changes);
-    gInputTimes.since[input] = Clock::now();
-}
-
 // Presses or releases one button or key, once WaitBeforeChange allows.
 void ChangeInput(const std::string& kind, const std::string& name, bool down, int heldAtLeastMs)
 {
@@ -136,8 +128,24 @@ void ChangeInput(const std::string& kind, const std::string& name, bool down, in
 // slowed by a busy machine cannot lengthen the hold.
 void PressInput(const std::string& kind, const std::string& name, int holdMs)
 {
-    PlayChanges(kind, kind + " " + name, {FakeChange(kind, name, true, 0), FakeChange(kind, name, false, holdMs)});
+    PlaySequence({{kind, name, true, 0}, {kind, name, false, holdMs}});
 }
+
+// A window of the harness's own, never shown, whose property changes come
+// back as events stamped with the server's clock.
+Window ClockWindow()
+{
+    static Window window = 0;
+    if (window == 0) {
+        Display* display = TestDisplay();
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display, window, PropertyChangeMask);
+    }
+    return window;
+}
+
+// Whether server time `a` comes before `b`; the clock wraps.
+bool ServerTimeBefore(unsigned long a, unsigned long b) { return static_cast<int32_t>(a - b) < 0; }
 
 // Every button and key the display holds down, as ChangeInput names them.
 std::vector<std::pair<std::string, std::string>> InputDownOnDisplay()
@@ -218,12 +226,6 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // A test may write a plain picture of a hundred megapixels: the fastest
-    // compression writes it in about a second and still packs it a
-    // hundredfold, and a Paeth filter on every row gives a reader work for
-    // each byte, so it is slow to load, as a test of a long load needs.
-    png_set_filter(png, 0, PNG_FILTER_PAETH);
-    png_set_compression_level(png, 1);
     png_write_info(png, info);
     std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
     for (int y = 0; y < height; y++) {
@@ -299,7 +301,10 @@ bool WaitForWindow(Viewer& viewer, int timeoutMs)
     return WaitUntil(
         [&] {
             viewer.window = FindMappedClientWindow(display, viewer.pid, false);
-            return viewer.window != 0;
+            if (viewer.window == 0) return false;
+            // For WaitForTitleChange.
+            XSelectInput(display, viewer.window, PropertyChangeMask);
+            return true;
         },
         timeoutMs);
 }
@@ -509,11 +514,55 @@ void Wheel(int notchesAway)
     }
 }
 
+unsigned long PlaySequence(const std::vector<InputChange>& changes)
+{
+    std::vector<std::string> inputs;
+    std::vector<FakeInput> fakes;
+    for (const InputChange& change : changes) {
+        const std::string input = change.kind + " " + change.name;
+        if (std::find(inputs.begin(), inputs.end(), input) == inputs.end()) {
+            WaitBeforeChange(change.kind, input, change.down, 0);
+            inputs.push_back(input);
+        }
+        fakes.push_back(FakeChange(change.kind, change.name, change.down, change.afterMs));
+    }
+    // A property change queued just before the first input is stamped with
+    // the moment the server makes that input.
+    Display* display = TestDisplay();
+    const Window clock = ClockWindow();
+    XChangeProperty(display, clock, XInternAtom(display, "PIXAVEL_TEST_CLOCK", False), XA_CARDINAL, 32,
+                    PropModeReplace, nullptr, 0);
+    PlayFakeInput(display, fakes);
+    for (const std::string& input : inputs) gInputTimes.since[input] = Clock::now();
+    XEvent event;
+    if (!XCheckTypedWindowEvent(display, clock, PropertyNotify, &event))
+        throw std::runtime_error("the server did not stamp its clock");
+    return event.xproperty.time;
+}
+
+bool WaitForTitleChange(const Viewer& viewer, unsigned long since, unsigned long* changedAt, int timeoutMs)
+{
+    Display* display = TestDisplay();
+    const Atom title = XInternAtom(display, "_NET_WM_NAME", False);
+    return WaitUntil(
+        [&] {
+            XEvent event;
+            while (XCheckTypedWindowEvent(display, viewer.window, PropertyNotify, &event)) {
+                if (event.xproperty.atom != title || ServerTimeBefore(event.xproperty.time, since)) continue;
+                *changedAt = event.xproperty.time;
+                return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
 void ClickTwice(int pauseMs)
 {
-    PlayChanges("mouse", "mouse 1",
-                {FakeChange("mouse", "1", true, 0), FakeChange("mouse", "1", false, kPressHoldMs),
-                 FakeChange("mouse", "1", true, pauseMs), FakeChange("mouse", "1", false, kPressHoldMs)});
+    PlaySequence({{"mouse", "1", true, 0},
+                  {"mouse", "1", false, kPressHoldMs},
+                  {"mouse", "1", true, pauseMs},
+                  {"mouse", "1", false, kPressHoldMs}});
 }
 
 void DoubleClickAt(const Viewer& viewer, int x, int y)

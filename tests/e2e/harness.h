@@ -137,6 +137,22 @@ void KeyDown(const char* key);
 void KeyUp(const char* key, int heldAtLeastMs = 0);
 // Positive: away from the user (zoom in).
 void Wheel(int notchesAway);
+// One press or release in a sequence the server makes: of a pointer button
+// (kind "mouse", name its number) or a key (kind "key", name its X name),
+// `afterMs` after the change before it.
+struct InputChange {
+    std::string kind;
+    std::string name;
+    bool down;
+    int afterMs;
+};
+// Has the server make the changes with their spacing, once each button or
+// key in them may change (as a press waits above), and returns when the last
+// is made, with the server's time, in milliseconds, of the first.
+unsigned long PlaySequence(const std::vector<InputChange>& changes);
+// The server's time at which the viewer's title next changed at or after
+// the server time `since`, waited for; false on timeout.
+bool WaitForTitleChange(const Viewer& viewer, unsigned long since, unsigned long* changedAt, int timeoutMs = 10000);
 // Two left clicks where the pointer is, the button up `pauseMs` between them.
 void ClickTwice(int pauseMs);
 // Two left clicks kDoubleClickPauseMs apart at (x, y).

@@ -101,8 +101,9 @@ TEST_F(FramesE2E, SteppingNeverShowsTheBackgroundAloneBetweenTwoImages)
         sequence += hex;
     }
     SCOPED_TRACE("colours seen, in order:" + sequence + " (" + std::to_string(watcher.Reads()) + " reads)");
-    // Red, then green, then at least one repeat of the held key.
-    EXPECT_GE(seen.size(), 3u);
+    // Red, then green; blue for the held key's first step, and red again for
+    // at least one repeat.
+    EXPECT_GE(seen.size(), 4u);
     for (uint32_t pixel : seen) {
         const Rgb rgb = RgbOf(pixel);
         EXPECT_TRUE(ColorNear(rgb, Red) || ColorNear(rgb, Green) || ColorNear(rgb, Blue))

@@ -2,9 +2,11 @@
 // input on the real program.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include "harness.h"
+#include "slow_load.h"
 
 namespace {
 
@@ -85,14 +87,34 @@ TEST_F(NavigationE2E, ClickInTheLeftFifthStepsBack)
     WaitForTitle("B");
 }
 
+// Two taps of the right arrow 300 ms apart, the first stepping to a picture
+// that takes a second to load: the second tap, made while it loads, is a
+// step of its own once the load is done, and no more.
+TEST_F(NavigationE2E, TwoTapsWhileTheFirstStepLoadsStepTwice)
+{
+    WriteSolidPng(images / "01.png", 64, 48, Red);
+    WriteSlowPng(images / "02.png", 1000, Green);
+    WriteSolidPng(images / "03.png", 64, 48, Blue);
+    WriteSolidPng(images / "04.png", 64, 48, Red);
+    StartOn("01");
+    const int kTapMs = 80, kTapsApartMs = 300;
+    PlaySequence({{"key", "Right", true, 0},
+                  {"key", "Right", false, kTapMs},
+                  {"key", "Right", true, kTapsApartMs - kTapMs},
+                  {"key", "Right", false, kTapMs}});
+    ASSERT_EQ("01", WindowTitle(viewer)) << "the second tap came after the load";
+    WaitForTitle("03");
+    WaitOutLockout();
+    EXPECT_EQ("03", WindowTitle(viewer)) << "a step nobody made";
+}
+
 // Two single clicks made while a large image loads reach the viewer after
 // the load, all at once. Read a frame apart they would be a double click
 // and switch the window to borderless maximised.
 TEST_F(NavigationE2E, TwoClicksDuringASlowLoadAreNoDoubleClick)
 {
-    // Over a second to load here, where the key press and the clicks take
-    // 0.6 s; the file packs to 2 MB.
-    WriteSolidPng(images.path + "/c.png", 14000, 10500, Green);
+    // The key press and the clicks take about 0.6 s.
+    WriteSlowPng(images / "c.png", 1500, Green);
     StartOn("a");
     int w, h;
     ClientSize(viewer, &w, &h);
@@ -120,6 +142,53 @@ TEST_F(NavigationE2E, TwoClicksDuringASlowLoadAreNoDoubleClick)
         ClientSize(viewer, &shownW, &shownH);
         return shownW == screenW && shownH == screenH && !WindowIsDecorated(viewer);
     })) << shownW << "x" << shownH;
+}
+
+// One click in the left fifth that lands at the end of a long pass, the
+// load of the picture the right arrow stepped to, steps back once and never
+// repeats: the viewer counts a button read down as held for the whole pass
+// before the read, and a press near the end of a long pass was held for a
+// moment of it only. The click is made when the viewer has 60, then 30 ms
+// of decoding left, so it lands within about the last tenth of a second.
+// The loads are asked to last 0.4 s and 1 s (here they take 0.7 to 1.7
+// times what is asked): a click that ends before the arrow's own lock-out
+// runs out is rightly not a step, so the shorter load still outlasts it.
+TEST_F(NavigationE2E, ClickAtTheEndOfALoadStepsBackOnce)
+{
+    // The arrow's 210 ms lock-out counts from the pass that reads the
+    // press, up to a frame after it, and runs out up to a frame late.
+    const int kStepLockoutMs = 250;
+    const int kClickMs = 100;
+    StartOn("a");
+    int w, h;
+    ClientSize(viewer, &w, &h);
+    MoveMouse(viewer, 30, h / 2);
+    const std::string slow = images / "c.png";
+    for (int loadMs : {400, 1000}) {
+        WriteSlowPng(slow, loadMs, Green);
+        for (int decodeMsLeft : {60, 30}) {
+            SCOPED_TRACE("a load of " + std::to_string(loadMs) + " ms, the click with " +
+                         std::to_string(decodeMsLeft) + " ms of it left");
+            const long long bytesBefore = BytesReadBy(viewer);
+            const unsigned long stepAt = PlaySequence({{"key", "Right", true, 0}, {"key", "Right", false, 80}});
+            ASSERT_TRUE(WaitForDecodeLeft(viewer, bytesBefore, slow, decodeMsLeft));
+            const unsigned long pressAt =
+                PlaySequence({{"mouse", "1", true, 0}, {"mouse", "1", false, kClickMs}});
+            unsigned long loadedAt = 0;
+            ASSERT_TRUE(WaitForTitleChange(viewer, stepAt, &loadedAt));
+            const int pressAfterStep = static_cast<int32_t>(pressAt - stepAt);
+            const int loadedAfterPress = static_cast<int32_t>(loadedAt - pressAt);
+            SCOPED_TRACE("the press came " + std::to_string(pressAfterStep) + " ms after the step and " +
+                         std::to_string(loadedAfterPress) + " ms before the load's end");
+            ASSERT_GT(loadedAfterPress, 0) << "the press came after the load";
+            ASSERT_GT(pressAfterStep + kClickMs, kStepLockoutMs) << "the click ended within the arrow's lock-out";
+            WaitForTitle("a");
+            // A repeat would come once the lock-out of the step back ran out.
+            WaitOutLockout();
+            WaitOutLockout();
+            ASSERT_EQ("a", WindowTitle(viewer)) << "one step back, no more";
+        }
+    }
 }
 
 class ZoomE2E : public ViewerTest {
