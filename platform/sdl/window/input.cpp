@@ -261,9 +261,9 @@ void MeasureServerOffset(void)
     const Uint32 after = SDL_GetTicks();
     XEvent event;
     if (!XCheckIfEvent(display, &event, IsClockProperty, (XPointer)&atom)) return;
-    gInput.serverOffsetMs = after - (Uint32)event.xproperty.time;
-    gInput.serverOffsetKnown = 1;
-    gInput.serverOffsetSetMs = after;
+    gInput.newestServerMs = (Uint32)event.xproperty.time;
+    gInput.newestServerTimed = 1;
+    LearnServerOffset(after);
 }
 
 // The server time of an X event, when it carries one.
